@@ -22,6 +22,7 @@ namespace {
 
 constexpr int64_t MAX_PATCH_FILE = 1048576;
 constexpr size_t MAX_TOKEN = 255;
+constexpr size_t MAX_RECORD_NAME = 511;
 
 bool parseInt32(const std::string& token, int32_t& out)
 {
@@ -165,8 +166,12 @@ bool ReadVersionInfo(const std::string& path, std::vector<VersionRecord>& record
     std::istringstream in(text);
     std::string token;
     while (in >> token) {
+        // A name is read up to 511 characters; a longer one leaves its rest where the number
+        // should stand. Cut to fit, it would be written back under another name.
+        if (token.size() > MAX_RECORD_NAME)
+            return false;
         VersionRecord r;
-        r.name = token.substr(0, 511);
+        r.name = token;
         if (r.name == "0") {
             r.isHeader = true;
             for (int i = 0; i < 7; ++i) {

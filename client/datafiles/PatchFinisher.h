@@ -18,7 +18,8 @@ struct VersionRecord {
     std::vector<std::string> headerTokens;
 };
 
-// Reads every record; false when the file cannot be opened or a number is malformed.
+// Reads every record; false when the file cannot be opened, a name is longer than 511 characters
+// or a number is malformed.
 bool ReadVersionInfo(const std::string& path, std::vector<VersionRecord>& records);
 // Rewrites the file with every record (header included), atomically.
 bool WriteVersionInfo(const std::string& path, const std::vector<VersionRecord>& records);

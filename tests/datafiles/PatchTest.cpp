@@ -74,6 +74,23 @@ TEST_F(PatchTest, UnknownRecordLeavesTheEditionFileUntouchedAndBadNumbersFail)
     EXPECT_FALSE(ReadVersionInfo(root + "/missing", back));
 }
 
+// A record name past 511 characters is damage: cut to fit and written back, the record would
+// lose its name, so the file is refused and left as it is.
+TEST_F(PatchTest, OverlongRecordNameRefusesTheEditionFile)
+{
+    const std::string longest(511, 'n');
+    writeFile(root + "/verinfo", longest + " 4\nclient 1\n");
+    std::vector<VersionRecord> back;
+    ASSERT_TRUE(ReadVersionInfo(root + "/verinfo", back));
+    EXPECT_TRUE(back[0].name == longest) << "the longest name was not kept whole";
+
+    const std::string text = longest + "x 4\nclient 1\n";
+    writeFile(root + "/verinfo", text);
+    EXPECT_FALSE(ReadVersionInfo(root + "/verinfo", back));
+    EXPECT_FALSE(ChangePatchNumber(root + "/verinfo", "client", 2));
+    EXPECT_TRUE(readFile(root + "/verinfo") == text) << "the edition file was rewritten";
+}
+
 struct MoveCase {
     const char* name;
     const char* target;
