@@ -114,7 +114,8 @@ void ItemProperties(PacketReader& r)
             break;
         }
         ItemPropertyEntry e;
-        if (key == 0xFFFFFFFDu) {
+        if (key == ItemPropertyEntry::TEXT_BLOCK) {
+            e.textId = key;
             uint16_t length = 0;
             const uint8_t* text = nullptr;
             if (!r.GetShort(length) || !r.GetBytes(text, length))

@@ -37,7 +37,10 @@ constexpr int STATUS_PAIR_STAMINA = 4;
 constexpr int STATUS_PAIRS_ALL = STATUS_PAIR_HITS | STATUS_PAIR_MANA | STATUS_PAIR_STAMINA;
 
 struct ItemPropertyEntry {
-    uint32_t textId = 0; // 0: `text` is a text block
+    // The message's own marker of a text block stands in the text id, so that no text id (0 among
+    // them) can pass for one.
+    static constexpr uint32_t TEXT_BLOCK = 0xFFFFFFFD;
+    uint32_t textId = 0; // TEXT_BLOCK: `text` is a text block
     uint16_t argument = 0;
     std::string text;
 };

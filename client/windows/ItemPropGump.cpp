@@ -144,7 +144,7 @@ CItemPropGump* ShowItemPropertyLabel(CObj* object, uint32_t titleId,
     if (!label)
         return nullptr;
     for (const ItemPropertyEntry& e : entries) {
-        if (e.textId == 0)
+        if (e.textId == ItemPropertyEntry::TEXT_BLOCK)
             label->SetTextBlock(e.text.data(), static_cast<int>(e.text.size()));
         else
             label->AddEntry(e.textId, e.argument);

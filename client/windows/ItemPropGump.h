@@ -49,7 +49,7 @@ private:
     CItemPropGump(CObj* owner, CGump* attached);
 };
 
-// The inline properties as the 0xBF 0x10 handler hands them over (a text id of 0 is a text block;
-// `valid` false when the list was aborted).
+// The inline properties as the 0xBF 0x10 handler hands them over (an entry marked
+// ItemPropertyEntry::TEXT_BLOCK is a text block; `valid` false when the list was aborted).
 CItemPropGump* ShowItemPropertyLabel(CObj* object, uint32_t titleId,
                                      const std::vector<ItemPropertyEntry>& entries, bool valid);

@@ -150,6 +150,25 @@ TEST_F(WorldMessageTest, ItemPropertyLabelsStopAtTheirEnd)
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"props:500:2", "props:500:1:nobrackets", "props:500:1"}));
 }
 
+TEST_F(WorldMessageTest, ItemPropertyLabelsKeepTextBlocksApartFromTextIds)
+{
+    Deliver(Msg(0x1A).u32(0x40000001).u16(W::ALE).u16(30).u16(30).u8(0).Var());
+    Deliver(Ext(0x10, F().u32(0x40000001)
+                          .u32(500)
+                          .u32(0xFFFFFFFD)
+                          .u16(3)
+                          .text("abc", 3)
+                          .u32(0)
+                          .u16(7)
+                          .u32(0xFFFFFFFF)));
+    const std::vector<ItemPropertyEntry>& got = rec.propertyEntries;
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].textId, ItemPropertyEntry::TEXT_BLOCK);
+    EXPECT_EQ(got[0].text, "abc");
+    EXPECT_EQ(got[1].textId, 0u) << "a text id of 0 is an entry, not a text block";
+    EXPECT_EQ(got[1].argument, 7);
+}
+
 Bytes PartyList(std::vector<uint32_t> members)
 {
     Msg m = F().u8(1).u8(static_cast<uint8_t>(members.size()));

@@ -29,6 +29,8 @@ struct Recorder : NullWorldMessageServices {
     bool incomingNames = false;
     bool report = false;
     bool reopenWaiting = true;
+    // The entries of the last inline property list.
+    std::vector<ItemPropertyEntry> propertyEntries;
 
     void add(const std::string& s) { calls.push_back(s); }
     bool Has(const std::string& s) const
@@ -91,6 +93,7 @@ struct Recorder : NullWorldMessageServices {
     void itemPropertyLabel(CDynamicObj*, uint32_t header, const std::vector<ItemPropertyEntry>& entries,
                            bool brackets) override
     {
+        propertyEntries = entries;
         add("props:" + std::to_string(header) + ":" + std::to_string(entries.size()) +
             (brackets ? "" : ":nobrackets"));
     }

@@ -352,6 +352,8 @@ TEST_P(PropLabelText, FollowsTheEntryRules)
     EXPECT_EQ(label->Lifetime(), 4000);
 }
 
+constexpr uint32_t BLOCK = ItemPropertyEntry::TEXT_BLOCK;
+
 std::vector<ItemPropertyEntry> PropertyEntries(int n, uint16_t argument)
 {
     std::vector<ItemPropertyEntry> out;
@@ -370,12 +372,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 true,
                                 "[Open/Buy: 0]"},
                       LabelCase{"abort_before_any_entry", {}, false, "[Unidentified]"},
-                      LabelCase{"empty_text_block", {{0, 0, ""}}, true, ""},
+                      LabelCase{"empty_text_block", {{BLOCK, 0, ""}}, true, ""},
                       LabelCase{"text_block_then_entry",
-                                {{0, 0, "hello"}, {datakit::DemoTextIds::FIRST_MENU_ENTRY + 2, 7, ""}},
+                                {{BLOCK, 0, "hello"}, {datakit::DemoTextIds::FIRST_MENU_ENTRY + 2, 7, ""}},
                                 true,
                                 "Text: hello [Sell: 7]"},
-                      LabelCase{"text_block_bytes_above_127", {{0, 0, "caf\xE9"}}, true, "Text: caf\xE9 "}),
+                      // Text id 0 is an entry like any other: it neither passes for a text block
+                      // nor clears the one before it.
+                      LabelCase{"text_id_zero_is_an_entry",
+                                {{BLOCK, 0, "hello"}, {0, 7, ""}},
+                                true,
+                                "Text: hello [: 7]"},
+                      LabelCase{"text_block_bytes_above_127", {{BLOCK, 0, "caf\xE9"}}, true, "Text: caf\xE9 "}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The label draws its text with the in-line colour codes on, and only while it draws.
@@ -383,7 +391,7 @@ TEST_F(ItemPropWindows, ALabelColoursItsTextByTheInlineCodes)
 {
     ASSERT_FALSE(render::UnicodeGetColorCodes());
     CItemPropGump* label =
-        ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, {{0, 0, "^Mab^n cd"}}, true);
+        ShowItemPropertyLabel(a, datakit::DemoTextIds::GREETING, {{BLOCK, 0, "^Mab^n cd"}}, true);
     ASSERT_NE(label, nullptr);
     ASSERT_FALSE(label->frames.empty());
     const render::Bitmap16& picture = *label->frames[0].bitmap;
