@@ -184,7 +184,9 @@ void CButtonGump::OnMouseLeave()
 
 void CButtonGump::OnHoverTick()
 {
-    if (mode != REPEAT || !held)
+    // A disabled button takes the press (and the capture) but must not act: held, a disabled
+    // repeat button would otherwise fire on every tick once its countdown ran out.
+    if (mode != REPEAT || !held || disabled)
         return;
     if (repeatCountdown > 0)
         --repeatCountdown;

@@ -97,6 +97,28 @@ TEST_F(Buttons, ADisabledToggleThatIsOnShowsItsPressedArtThroughTheDisabledHueAn
     EXPECT_EQ(seen[size_t(120) * 640 + 130], render::HueRow(960)[shade]);
 }
 
+TEST_F(Buttons, ADisabledButtonOfAnyModeFiresNothingWhileHeldOrOnRelease)
+{
+    const struct {
+        const char* what;
+        int mode;
+    } cases[] = {{"push", CButtonGump::PUSH}, {"toggle", CButtonGump::TOGGLE}, {"repeat", CButtonGump::REPEAT}};
+    for (const auto& c : cases) {
+        CGumpManager::CloseAllGumps();
+        CButtonGump* b = addButton(c.mode);
+        b->disabled = true;
+        CGumpManager::SetCapture(b);
+        b->OnLButtonDown(5, 5);
+        // Held well past the repeat delay, as a player keeping the mouse down on a scroll arrow.
+        for (int i = 0; i < 12; ++i)
+            b->OnHoverTick();
+        b->OnLButtonUp(5, 5);
+        EXPECT_TRUE(window->log.empty()) << c.what;
+        EXPECT_EQ(b->currentFrame, 0) << c.what;
+        EXPECT_EQ(CGumpManager::GetCapture(), nullptr) << c.what;
+    }
+}
+
 TEST_F(Buttons, PixelsOfTheArtDecideTheHit)
 {
     CButtonGump* b = addButton(CButtonGump::PUSH);
