@@ -167,6 +167,9 @@ void CButtonGump::OnRButtonDown(int px, int py)
 
 void CButtonGump::OnRButtonUp(int px, int py)
 {
+    // The right press made this button the capture, and a window that neither closes nor releases
+    // it would leave it there: the next left click anywhere would press and fire this button.
+    CGumpManager::ReleaseCaptureOf(this);
     if (parent)
         parent->OnRButtonUp(px, py);
 }
