@@ -167,6 +167,9 @@ void CButtonGump::OnRButtonDown(int px, int py)
 
 void CButtonGump::OnRButtonUp(int px, int py)
 {
+    // The right press made this button the capture, and a window that neither closes nor releases
+    // it would leave it there: the next left click anywhere would press and fire this button.
+    CGumpManager::ReleaseCaptureOf(this);
     if (parent)
         parent->OnRButtonUp(px, py);
 }
@@ -184,7 +187,9 @@ void CButtonGump::OnMouseLeave()
 
 void CButtonGump::OnHoverTick()
 {
-    if (mode != REPEAT || !held)
+    // A disabled button takes the press (and the capture) but must not act: held, a disabled
+    // repeat button would otherwise fire on every tick once its countdown ran out.
+    if (mode != REPEAT || !held || disabled)
         return;
     if (repeatCountdown > 0)
         --repeatCountdown;

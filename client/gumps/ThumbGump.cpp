@@ -119,6 +119,9 @@ void CThumbGump::OnRButtonDown(int px, int py)
 
 void CThumbGump::OnRButtonUp(int px, int py)
 {
+    // Left as the capture after a right click, the thumb would take the next left press anywhere
+    // and scroll its window with every move of the pointer until the release.
+    CGumpManager::ReleaseCaptureOf(this);
     if (parent)
         parent->OnRButtonUp(px, py);
 }

@@ -97,6 +97,72 @@ TEST_F(Buttons, ADisabledToggleThatIsOnShowsItsPressedArtThroughTheDisabledHueAn
     EXPECT_EQ(seen[size_t(120) * 640 + 130], render::HueRow(960)[shade]);
 }
 
+TEST_F(Buttons, ADisabledButtonOfAnyModeFiresNothingWhileHeldOrOnRelease)
+{
+    const struct {
+        const char* what;
+        int mode;
+    } cases[] = {{"push", CButtonGump::PUSH}, {"toggle", CButtonGump::TOGGLE}, {"repeat", CButtonGump::REPEAT}};
+    for (const auto& c : cases) {
+        CGumpManager::CloseAllGumps();
+        CButtonGump* b = addButton(c.mode);
+        b->disabled = true;
+        CGumpManager::SetCapture(b);
+        b->OnLButtonDown(5, 5);
+        // Held well past the repeat delay, as a player keeping the mouse down on a scroll arrow.
+        for (int i = 0; i < 12; ++i)
+            b->OnHoverTick();
+        b->OnLButtonUp(5, 5);
+        EXPECT_TRUE(window->log.empty()) << c.what;
+        EXPECT_EQ(b->currentFrame, 0) << c.what;
+        EXPECT_EQ(CGumpManager::GetCapture(), nullptr) << c.what;
+    }
+}
+
+TEST_F(Buttons, ARightClickOnAControlLeavesNoCaptureBehindAndReachesItsWindow)
+{
+    // A window that keeps itself open on a right click and releases only its own capture, as the
+    // skill-group editor does.
+    struct RightUps : RecorderGump {
+        RightUps() : RecorderGump(100, 100, 300, 200) {}
+        void OnRButtonUp(int px, int py) override
+        {
+            log.push_back("right up " + std::to_string(px) + "," + std::to_string(py));
+            CGump::OnRButtonUp(px, py);
+        }
+    };
+    const struct {
+        const char* what;
+        CGump* (*make)();
+    } cases[] = {
+        {"push button",
+         [] {
+             return static_cast<CGump*>(new CButtonGump(10, 10, 0, CButtonGump::PUSH, 0, CallOnButton,
+                                                        Ids::PUSH_BUTTON, Ids::PUSH_BUTTON + 1, 0));
+         }},
+        {"text button",
+         [] {
+             return static_cast<CGump*>(new CTextButtonGump(10, 10, 0, CButtonGump::PUSH, 0, CallOnButton,
+                                                            Ids::PUSH_BUTTON, Ids::PUSH_BUTTON + 1, 0));
+         }},
+        {"thumb", [] { return static_cast<CGump*>(new CThumbGump(180, 20, true, 180, nullptr, Ids::THUMB)); }},
+    };
+    for (const auto& c : cases) {
+        CGumpManager::CloseAllGumps();
+        auto* w = new RightUps;
+        CGumpManager::AddGump(w, nullptr);
+        CGump* control = c.make();
+        CGumpManager::AddGump(control, w);
+        // The mouse manager makes the control under a right press the capture and hands it the
+        // release; it never clears the capture after a right release itself.
+        CGumpManager::SetCapture(control);
+        control->OnRButtonDown(3, 4);
+        control->OnRButtonUp(3, 4);
+        EXPECT_EQ(CGumpManager::GetCapture(), nullptr) << c.what;
+        EXPECT_EQ(w->log, std::vector<std::string>{"right up 3,4"}) << c.what;
+    }
+}
+
 TEST_F(Buttons, PixelsOfTheArtDecideTheHit)
 {
     CButtonGump* b = addButton(CButtonGump::PUSH);
