@@ -49,6 +49,9 @@ constexpr int HUE_FULL = 38;
 constexpr int HELP_TOPIC = 143;
 constexpr int STOREY_ART = 22256;
 constexpr int BACK_ART_WIDTH_OF = 5538;
+// The stairs page's two texts stand on the dark part area; colour 0 is transparent and would
+// leave them unseen.
+constexpr int TEXT_BOX_COLOUR = 0x7FFF;
 
 struct ArtPair {
     int normal, pressed;
@@ -225,7 +228,7 @@ CHouseComponentsGump::CHouseComponentsGump(int ix, int iy)
         auto* box =
             new HTMLBox(this, i, HTMLBOX_READ_ONLY | HTMLBOX_NO_SCROLL_BAR | HTMLBOX_NO_FRAME, 0, true);
         box->SetRect(137, i == 0 ? 51 : 111, 90, 50);
-        box->SetText(GumpLocalizedText(i == 0 ? 1062113 : 1062114, false), 0);
+        box->SetText(GumpLocalizedText(i == 0 ? 1062113 : 1062114, false), TEXT_BOX_COLOUR);
         box->visible = false;
         textBoxes[i] = box;
     }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace house_window_test {
@@ -152,6 +153,13 @@ TEST_F(HouseWindowTest, PagesShowTheirCommandButtonsChecksAndTextBoxes)
     // The kit's localized texts behind the two boxes.
     EXPECT_EQ(w->textBoxes[0]->Text(), u"Staircases: a whole flight in one part.");
     EXPECT_EQ(w->textBoxes[1]->Text(), u"Stair pieces: one step at a time.");
+    // Drawn in a colour that shows: the boxes have no ground of their own, so their only
+    // non-transparent pixels are the text's.
+    for (HTMLBox* box : w->textBoxes) {
+        const std::vector<render::Pixel>& pixels = box->frames[0].bitmap->pixels;
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](render::Pixel p) { return p != 0; }), 0)
+            << "the text of box " << box->boxId << " is drawn transparent";
+    }
     w->OnHouseDesignCommand(G::CMD_DOORS_PAGE);
     EXPECT_FALSE(w->textBoxes[0]->visible);
     EXPECT_FALSE(w->alternatesBox->visible);
