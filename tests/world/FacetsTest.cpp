@@ -185,4 +185,35 @@ TEST_F(BodyConversionTest, OverlongLinesAreCut)
     EXPECT_EQ(BodyConversionTable::Get(77, 1), 2);
 }
 
+// A damaged line is skipped or cut, and the log says which; comments, blank lines, bodies outside
+// the table and lines that fill the reader's buffer exactly are the file's own and say nothing.
+TEST_F(BodyConversionTest, DamagedLinesAreLogged)
+{
+    VTReport::setEchoToStderr(false);
+    struct Case {
+        std::string text;
+        const char* logged; // null: nothing logged
+    };
+    const std::string full = "5 6 7" + std::string(254 - 5, ' ');
+    const Case cases[] = {
+        {"# comment\r\n\r\n400 401 -1\r\n70000 5 5\r\n", nullptr},
+        {full + "\r\n" + full + "\n", nullptr},
+        {"400 401 -1\r\nnot a line\r\n12 13\r\n",
+         "2 line(s) of \"bodyconv.def\" not three numbers, skipped (first: line 2)"},
+        {"# comment\n" + full + " \n",
+         "1 line(s) of \"bodyconv.def\" longer than 254 characters, read up to there (first: line 2)"},
+    };
+    for (const Case& c : cases) {
+        VTReport::message("BodyConversionTest: next case.\n");
+        BodyConversionTable::Parse(c.text.c_str());
+        const std::string last = VTReport::lastText();
+        if (c.logged)
+            EXPECT_NE(last.find(c.logged), std::string::npos) << last;
+        else
+            EXPECT_EQ(last.find("bodyconv.def"), std::string::npos) << last;
+    }
+    EXPECT_EQ(BodyConversionTable::Get(400, 0), 401);
+    EXPECT_EQ(BodyConversionTable::Get(5, 1), 7);
+}
+
 } // namespace
