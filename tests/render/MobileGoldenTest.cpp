@@ -280,8 +280,9 @@ TEST_F(MobileGolden, OnlyAMissingRecordIsAMissingAnimation)
         DrawAll();
         EXPECT_EQ(missing.lines, c.lines);
         EXPECT_EQ(player->actionFrameCount, c.frameCount);
-        if (c.emptyRecord)
+        if (c.emptyRecord) {
             EXPECT_TRUE(CDHDCache::AddVersionedItem(5, 6, group, 0, nullptr, 0));
+        }
     }
     mobiledraw::SetServices(nullptr);
     std::memset(Options::state().EditServerAddress, 0, 4);
