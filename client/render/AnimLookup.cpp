@@ -72,9 +72,9 @@ const AnimGroup* GetAnimGroup(int group)
     const uint8_t* data = CDHDCache::GetCacheItem(ANIM_INDEX_FILE, ANIM_DATA_FILE, group, &length, &extra);
     std::unique_ptr<AnimGroup> kept;
     if (data && length > 0) {
+        // A record without frames is kept: its frames are past its end, not missing.
         auto checked = std::make_unique<AnimGroup>();
-        if (AnimGroup::Validate(data, static_cast<size_t>(length), *checked, group) &&
-            checked->frameCount() > 0)
+        if (AnimGroup::Validate(data, static_cast<size_t>(length), *checked, group))
             kept = std::move(checked);
     }
     return remember(s.groups.emplace(key, std::move(kept)).first->second.get());

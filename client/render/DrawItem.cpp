@@ -8,6 +8,14 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Corpses and mobiles have lines of their own.
+constexpr const char* HEAD_MISMATCH = "CDrawItem::RemoveFromDrawList(): code would have asserted because "
+                                      "'DrawMapThingie::table[locY][locX] == this' evaluates to 0.\n";
+
+} // namespace
+
 CDrawItem::CDrawItem() = default;
 
 CDrawItem::~CDrawItem()
@@ -15,7 +23,7 @@ CDrawItem::~CDrawItem()
     // Our own RemoveFromDrawList: a derived override no longer exists here.
     if (listed) {
         DirtyIfShown();
-        Unlink("CDrawItem::RemoveFromDrawList()");
+        Unlink(HEAD_MISMATCH);
     }
     drawRect = render::Rect{};
     nextDraw = nullptr;
@@ -206,10 +214,10 @@ void CDrawItem::RemoveFromDrawList()
     if (!listed)
         return;
     DirtyIfShown();
-    Unlink("CDrawItem::RemoveFromDrawList()");
+    Unlink(HEAD_MISMATCH);
 }
 
-void CDrawItem::Unlink(const char* caller)
+void CDrawItem::Unlink(const char* mismatchLine)
 {
     DrawMapThingie::StaleBound(listCell & DrawMapThingie::MASK, listCell >> 6);
     if (nextDraw)
@@ -223,10 +231,7 @@ void CDrawItem::Unlink(const char* caller)
         if (head == this) {
             head = nextDraw;
         } else {
-            VTReport::error(
-                "%s: code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
-                "evaluates to 0.\n",
-                caller);
+            VTReport::error("%s", mismatchLine);
             for (int y = 0; y < DrawMapThingie::SIZE; ++y)
                 for (int x = 0; x < DrawMapThingie::SIZE; ++x)
                     if (CDrawItem*& h = DrawMapThingie::state().table[y][x]; h == this) {

@@ -125,8 +125,8 @@ protected:
     // GetListCell gives after UpdateRect. No land or multi tie rules.
     void InsertPlain(int key);
     // Unlink without dirty marking; repairs a wrong cell head by scanning every head.
-    // `caller` names the class in the log line when the head does not match.
-    void Unlink(const char* caller);
+    // `mismatchLine` is the class's own log line for a head that does not match.
+    void Unlink(const char* mismatchLine);
     // Mark the screen rectangle dirty unless the item is hidden.
     void DirtyIfShown() const;
 

@@ -85,7 +85,8 @@ void CCorpse::RemoveFromDrawList()
         return;
     CBigMobComponent::ReleaseBands(*this);
     DirtyIfShown();
-    Unlink("CCorpse::RemoveFromDrawList");
+    Unlink("CCorpse::RemoveFromDrawList: code would have asserted because "
+           "'DrawMapThingie::table[locY][locX] == this' evaluates to 0.\n");
 }
 
 CSpellbookObj::CSpellbookObj(uint32_t serialIn, int graphicIn, int increment, bool keep)

@@ -256,7 +256,8 @@ void CMobile::RemoveFromDrawList()
         return;
     CBigMobComponent::ReleaseBands(*this);
     DirtyIfShown();
-    Unlink("CMobile::RemoveFromDrawList()");
+    Unlink("CMobile::RemoveFromDrawList(): code would have asserted because "
+           "'DrawMapThingie::table[locY][locX] == this' evaluates to 0\n");
 }
 
 void CMobile::GetListCell(int& cellX, int& cellY) const

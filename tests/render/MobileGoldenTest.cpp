@@ -5,6 +5,8 @@
 // in coloured and plain light.
 #include "GoldenImage.h"
 #include "RenderTestSupport.h"
+#include "datafiles/CDHDCache.h"
+#include "datakit/AnimEncoders.h"
 #include "datakit/MobileDemo.h"
 #include "render/AnimLookup.h"
 #include "render/ArtLookup.h"
@@ -228,7 +230,7 @@ TEST_F(MobileGolden, AMountWalksItsOwnCycleWhateverTheAnimalActionTableSays)
 }
 
 // Only a body without its record shows "Missing animation!"; a frame past the end of a record
-// that exists draws nothing and says nothing.
+// that exists draws nothing and says nothing, also in a record that holds no frames at all.
 TEST_F(MobileGolden, OnlyAMissingRecordIsAMissingAnimation)
 {
     struct Missing : NullMobileDrawServices {
@@ -238,27 +240,52 @@ TEST_F(MobileGolden, OnlyAMissingRecordIsAMissingAnimation)
     struct Case {
         const char* name;
         int body;
-        int actionFrame; // of the standing action 4, one frame long
+        int actionFrame;  // of the standing action 4, one frame long
+        bool emptyRecord; // an editing server's record of the group, with no frames
         int lines;
+        int frameCount; // the stored frame count after the draw
     };
     const Case cases[] = {
-        {"frame past the record", MD::MAN, 3, 0},
-        {"no record", 990, 0, 1},
+        {"frame past the record", MD::MAN, 3, false, 0, 1},
+        {"no record", 990, 0, false, 1, 7},
+        {"record without frames", 19, 0, true, 0, 0},
     };
     ShowPlayer();
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
     mobiledraw::SetServices(&missing);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int group = 0;
+        if (c.emptyRecord) {
+            mobileanim::AnimInput in;
+            in.actionFrame = 0;
+            int action = 4, frame = 0;
+            mobileanim::GetAnimIndex(c.body, player->direction & 7, in, action, group, frame, player);
+            const datakit::Bytes record = datakit::EncodeAnimGroup({}, {});
+            if (!CDHDCache::AddVersionedItem(5, 6, group, 0, record.data(),
+                                             static_cast<int32_t>(record.size()))) {
+                ADD_FAILURE() << VTReport::lastText() << " group " << group;
+                continue;
+            }
+            render::ForgetAllAnimGroups();
+        }
         missing.lines = 0;
         player->graphic = static_cast<uint16_t>(c.body);
         player->action = 4;
         player->actionActive = 1;
         player->actionFrame = static_cast<uint16_t>(c.actionFrame);
+        player->actionFrameCount = 7;
         relist(player);
         DrawAll();
         EXPECT_EQ(missing.lines, c.lines);
+        EXPECT_EQ(player->actionFrameCount, c.frameCount);
+        if (c.emptyRecord) {
+            EXPECT_TRUE(CDHDCache::AddVersionedItem(5, 6, group, 0, nullptr, 0));
+        }
     }
     mobiledraw::SetServices(nullptr);
+    std::memset(Options::state().EditServerAddress, 0, 4);
 }
 
 TEST_F(MobileGolden, TallCreatureCrossesTheCellsBelowIt)
