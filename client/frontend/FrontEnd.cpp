@@ -435,6 +435,12 @@ void FrontEndScreens::closeCharacterSelection()
     s.selection = nullptr;
 }
 
+int FrontEndScreens::selectionCharacterCount()
+{
+    LoginGump* selection = state().selection;
+    return FrontEnd::Live(selection) ? selection->count : 0;
+}
+
 void FrontEndScreens::closeCreationWindows()
 {
     Creation::CloseCreationWindows();

@@ -87,6 +87,7 @@ public:
     void openCharacterSelection() override;
     void startCharacterCreation() override;
     void closeCharacterSelection() override;
+    int selectionCharacterCount() override;
     void closeCreationWindows() override;
     void refillCharacterSelection() override;
     void removeSelectedCharacter() override;

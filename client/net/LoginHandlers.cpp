@@ -156,9 +156,11 @@ void ShuffleLocationGroups()
     cities = std::move(out);
 }
 
+// The count is the selection's own: the list's count byte may number the slots rather than the
+// characters, and a one-character account shows only one of them.
 void PostCharacterListEvent()
 {
-    int32_t args[3] = {LoginState::state().characterCount, 0, 0};
+    int32_t args[3] = {LoginState::Screens().selectionCharacterCount(), 0, 0};
     LoginState::Services().automationEvent(6, args, 3);
 }
 

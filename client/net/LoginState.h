@@ -48,6 +48,9 @@ public:
     virtual void openCharacterSelection() = 0;
     virtual void startCharacterCreation() = 0;
     virtual void closeCharacterSelection() = 0;
+    // How many characters the character selection holds (the automation peer's count); 0 while
+    // there is no selection.
+    virtual int selectionCharacterCount() = 0;
     // After a deletion (0x86): every slot again from LoginState::slots, enabled.
     virtual void refillCharacterSelection() = 0;
     // A refused play (0x53 code 1): the selected entry goes, the selection index steps back.
@@ -83,6 +86,7 @@ public:
     void openCharacterSelection() override {}
     void startCharacterCreation() override {}
     void closeCharacterSelection() override {}
+    int selectionCharacterCount() override { return 0; }
     void refillCharacterSelection() override {}
     void removeSelectedCharacter() override {}
     void playSelectedCharacter() override {}

@@ -7,6 +7,7 @@
 #include "config/ConfigFile.h"
 #include "core/VersionManager.h"
 #include "datakit/GumpArtData.h"
+#include "frontend/CharacterCreation.h"
 #include "frontend/ScrollChoiceGump.h"
 #include "frontend/ServerListGump.h"
 #include "gumps/ButtonGump.h"
@@ -645,6 +646,61 @@ TEST_F(FrontEndFixture, TheOneCharacterFlagShowsOneAndHidesTheNewButton)
     EXPECT_FALSE(s->fields[1]->visible);
     EXPECT_FALSE(s->newButton->visible);
 }
+
+// The automation peer hears how many characters the selection holds, not the list's count byte,
+// which a server may fill with its number of slots.
+struct ListedCharactersCase {
+    const char* name;
+    uint8_t countByte;
+    std::vector<std::string> names; // by slot, "" a free one
+    uint32_t flags;
+    int32_t posted;
+};
+
+class ListedCharacters : public FrontEndFixture, public ::testing::WithParamInterface<ListedCharactersCase> {};
+
+TEST_P(ListedCharacters, TheEventCountsTheSelectionsCharacters)
+{
+    struct EventRecorder : NullLoginServices {
+        std::vector<std::pair<int, std::vector<int32_t>>> events;
+        void automationEvent(int code, const int32_t* args, int count) override
+        {
+            events.push_back({code, std::vector<int32_t>(args, args + count)});
+        }
+    } events;
+    LoginState::SetServices(&events);
+    const ListedCharactersCase& c = GetParam();
+    std::vector<uint8_t> m{0xA9, 0, 0, c.countByte};
+    for (size_t slot = 0; slot < 5; ++slot) {
+        std::string field(60, '\0');
+        if (slot < c.names.size())
+            field.replace(0, c.names[slot].size(), c.names[slot]);
+        m.insert(m.end(), field.begin(), field.end());
+    }
+    m.push_back(0); // no starting locations
+    for (int shift = 24; shift >= 0; shift -= 8)
+        m.push_back(uint8_t(c.flags >> shift));
+    m[1] = uint8_t(m.size() >> 8);
+    m[2] = uint8_t(m.size());
+    PacketReader reader(m.data(), uint32_t(m.size()));
+    HandleCharacterList(reader);
+    LoginState::SetServices(nullptr);
+    Creation::CloseCreationWindows();
+
+    ASSERT_EQ(events.events.size(), 1u);
+    EXPECT_EQ(events.events[0].first, 6);
+    ASSERT_EQ(events.events[0].second.size(), 3u);
+    EXPECT_EQ(events.events[0].second[0], c.posted);
+    ASSERT_NE(FrontEnd::state().selection, nullptr);
+    EXPECT_EQ(FrontEnd::state().selection->count, c.posted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListedCharacters,
+    testing::Values(ListedCharactersCase{"TwoOfFiveSlots", 5, {"Alda", "", "Bren"}, 0, 2},
+                    ListedCharactersCase{"OneCharacterAccount", 5, {"Alda", "Bren"}, 0x10, 1},
+                    ListedCharactersCase{"NoCharacterYet", 5, {}, 0, 0}),
+    [](const testing::TestParamInfo<ListedCharactersCase>& info) { return info.param.name; });
 
 TEST_F(FrontEndFixture, PlayAsksForAPasswordOnlyWhereTheServerMarkedOne)
 {
