@@ -91,8 +91,10 @@ CMobile* Mobile(CObj* obj)
 
 std::string Utf8(const std::u16string& text, size_t cap)
 {
+    // At most cap bytes are encoded: the last byte stays the terminator even when the text fills
+    // the whole room, which the encoder then leaves unterminated.
     std::vector<char> out(cap + 1, 0);
-    UnicodeToUtf8(out.data(), text.c_str(), int(out.size()));
+    UnicodeToUtf8(out.data(), text.c_str(), int(cap));
     return std::string(out.data());
 }
 

@@ -1205,6 +1205,10 @@ const RowCase ROWS[] = {
          GenericGump* g = t.ServerGump("{htmlgump 0 0 100 30 0 0 0}", {u"caf\u00e9"});
          EXPECT_EQ(ZarnRowTable::Run(152, Request(ZarnRowTable::H(g, ElementOfKind(g, GumpElementKind::Html)), 1)),
                    TextReply("caf\xC3\xA9"));
+         // A server line may be far longer than the reply's 2047 bytes: the text is cut there.
+         GenericGump* big = t.ServerGump("{htmlgump 0 0 100 30 0 0 0}", {std::u16string(3000, u'a')});
+         EXPECT_EQ(ZarnRowTable::Run(152, Request(ZarnRowTable::H(big, ElementOfKind(big, GumpElementKind::Html)), 1)),
+                   TextReply(std::string(2047, 'a')));
      }},
     {153,
      [](ZarnRowTable& t) {
