@@ -1,6 +1,7 @@
 // The world frame: after any series of view scrolls, item changes and dirty-list overflows, the
 // incrementally drawn ring buffer shows exactly what a full redraw of the same state shows.
 #include "render/WorldFrame.h"
+#include "config/ConfigOptions.h"
 #include "FakeWorldArt.h"
 #include "RenderTestSupport.h"
 #include "WorldTestSupport.h"
@@ -196,6 +197,33 @@ TEST_F(DeadScreenTest, DarkensLabelsAndRedrawsOnSchedule)
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(statuses, 1);
     EXPECT_TRUE(DirtyRects::FullRedraw());
+}
+
+// Each darkening step takes one from every channel that is not yet 0; in 5-6-5 the green
+// channel steps on its five high bits and loses its lowest bit.
+TEST_F(DeadScreenTest, EachStepDarkensEveryChannelOfEitherLayout)
+{
+    struct Case {
+        bool rgb565;
+        render::Pixel before, after;
+    };
+    const bool saved = Options::state().Use565;
+    for (Case c : {Case{false, 0x7FFF, 0x7BDE},
+                   {false, 0x0421, 0x0000},
+                   {false, 0x0000, 0x0000},
+                   {false, 0x8000 | (5 << 10) | 9, (4 << 10) | 8},
+                   {true, 0xFFFF, 0xF79E},
+                   {true, 0x0020, 0x0000},
+                   {true, 0x0841, 0x0000},
+                   {true, 0x07E0, 0x0780},
+                   {true, 0xF81F, 0xF01E}}) {
+        Options::state().Use565 = c.rgb565;
+        std::fill(buffer.begin(), buffer.end(), c.before);
+        WorldFrame::DarkenScreen();
+        for (render::Pixel p : buffer)
+            ASSERT_EQ(p, c.after) << std::hex << c.before << (c.rgb565 ? " in 5-6-5" : " in 5-5-5");
+    }
+    Options::state().Use565 = saved;
 }
 
 TEST_F(DeadScreenTest, NothingIsDrawnWithoutAConnection)
