@@ -302,9 +302,12 @@ void CBookGump::MoveCaretTo(int page, int line, int column)
 
 void CBookGump::FollowCaret()
 {
+    // The caret that leaves the spread turns the book, and a turn sounds like any other.
     const int spread = caretPage & ~1;
-    if (spread != leftPage)
-        ShowSpread(spread);
+    if (spread == leftPage)
+        return;
+    ShowSpread(spread);
+    PageSound();
 }
 
 CBookGump::LinePlace CBookGump::InsertLine(int page, int line, const std::u16string& text)
