@@ -185,12 +185,22 @@ TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
 {
     CBookGump* w = openWritable(2);
     ASSERT_TRUE(w);
-    type(w, u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn");
+    const std::u16string typed = u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn";
+    type(w, typed);
     const auto& lines = w->Record(1)->lines;
     ASSERT_GE(lines.size(), 2u);
-    for (const std::u16string& line : lines)
-        EXPECT_LE(width(line), CBookGump::WRAP_WIDTH) << std::string(line.begin(), line.end());
-    EXPECT_NE(lines[1].find(u' '), 0u) << "a line starts with a word, not a blank";
+    std::u16string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string shown(lines[i].begin(), lines[i].end());
+        EXPECT_LE(width(lines[i]), CBookGump::WRAP_WIDTH) << shown;
+        // The break lies after a blank, and the blank goes down with the word after it.
+        ASSERT_FALSE(lines[i].empty());
+        EXPECT_NE(lines[i].back(), u' ') << shown;
+        if (i > 0)
+            EXPECT_EQ(lines[i].front(), u' ') << shown;
+        joined += lines[i];
+    }
+    EXPECT_EQ(joined, typed) << "nothing is lost or added by the wrap";
 
     // Lines past what the page holds flow to the next page; the last page drops its overflow.
     const int perPage = w->LinesPerPage();
