@@ -196,8 +196,9 @@ TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
         // The break lies after a blank, and the blank goes down with the word after it.
         ASSERT_FALSE(lines[i].empty());
         EXPECT_NE(lines[i].back(), u' ') << shown;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(lines[i].front(), u' ') << shown;
+        }
         joined += lines[i];
     }
     EXPECT_EQ(joined, typed) << "nothing is lost or added by the wrap";
