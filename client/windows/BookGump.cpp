@@ -302,9 +302,12 @@ void CBookGump::MoveCaretTo(int page, int line, int column)
 
 void CBookGump::FollowCaret()
 {
+    // The caret that leaves the spread turns the book, and a turn sounds like any other.
     const int spread = caretPage & ~1;
-    if (spread != leftPage)
-        ShowSpread(spread);
+    if (spread == leftPage)
+        return;
+    ShowSpread(spread);
+    PageSound();
 }
 
 CBookGump::LinePlace CBookGump::InsertLine(int page, int line, const std::u16string& text)
@@ -368,10 +371,12 @@ void CBookGump::Reflow(int page, int line)
         }
         size_t fit = static_cast<size_t>(render::UnicodeCharsInWidth(text.c_str(), WRAP_WIDTH + 1));
         fit = std::clamp<size_t>(std::min(fit, LINE_CHARS), 1, text.size() - 1);
+        // The last break that fits lies after a blank; the blank goes down with the text after it.
+        // A line whose only blank leads it has no such break and is cut where it is full.
         size_t cut = fit;
         const size_t blank = text.rfind(u' ', fit - 1);
         if (blank != std::u16string::npos && blank > 0)
-            cut = blank + 1;
+            cut = blank;
         std::u16string rest = text.substr(cut);
         text.erase(cut);
         record->dirty = true;

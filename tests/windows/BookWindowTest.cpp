@@ -185,12 +185,23 @@ TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
 {
     CBookGump* w = openWritable(2);
     ASSERT_TRUE(w);
-    type(w, u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn");
+    const std::u16string typed = u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn";
+    type(w, typed);
     const auto& lines = w->Record(1)->lines;
     ASSERT_GE(lines.size(), 2u);
-    for (const std::u16string& line : lines)
-        EXPECT_LE(width(line), CBookGump::WRAP_WIDTH) << std::string(line.begin(), line.end());
-    EXPECT_NE(lines[1].find(u' '), 0u) << "a line starts with a word, not a blank";
+    std::u16string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string shown(lines[i].begin(), lines[i].end());
+        EXPECT_LE(width(lines[i]), CBookGump::WRAP_WIDTH) << shown;
+        // The break lies after a blank, and the blank goes down with the word after it.
+        ASSERT_FALSE(lines[i].empty());
+        EXPECT_NE(lines[i].back(), u' ') << shown;
+        if (i > 0) {
+            EXPECT_EQ(lines[i].front(), u' ') << shown;
+        }
+        joined += lines[i];
+    }
+    EXPECT_EQ(joined, typed) << "nothing is lost or added by the wrap";
 
     // Lines past what the page holds flow to the next page; the last page drops its overflow.
     const int perPage = w->LinesPerPage();
@@ -228,6 +239,52 @@ TEST_F(BookWindow, BackspaceJoinsLinesAcrossTheSpread)
     EXPECT_EQ(w->caretLine, 0);
     w->OnKey(GUMP_KEY_VIRTUAL_BASE + 0x22);
     EXPECT_EQ(w->caretLine, 1);
+}
+
+// The caret that leaves the shown spread turns the book with it, and the turn sounds like any other;
+// a caret that only crosses to the other side of the spread turns nothing.
+TEST_F(BookWindow, TheCaretTurningThePageSoundsTheTurn)
+{
+    constexpr int PAGE_UP = GUMP_KEY_VIRTUAL_BASE + 0x21;
+    constexpr int PAGE_DOWN = GUMP_KEY_VIRTUAL_BASE + 0x22;
+    constexpr int DOWN = GUMP_KEY_VIRTUAL_BASE + 0x28;
+    struct Case {
+        const char* name;
+        int fromLeftPage;
+        int caretPage;
+        bool caretOnLastLine;
+        int key;
+        int toLeftPage;
+    };
+    const Case cases[] = {
+        {"Enter on the right page's last line", 0, 1, true, 13, 2},
+        {"Backspace at the left page's start", 2, 2, false, 8, 0},
+        {"Page Down on the right page's last line", 0, 1, true, PAGE_DOWN, 2},
+        {"Page Up at the left page's top", 2, 2, false, PAGE_UP, 0},
+        {"Down from the left page to the right one", 2, 2, true, DOWN, 2},
+    };
+    for (const Case& c : cases) {
+        CBookGump* w = openWritable(4);
+        ASSERT_TRUE(w) << c.name;
+        const int perPage = w->LinesPerPage();
+        std::vector<std::string> full;
+        for (int i = 0; i < perPage; ++i)
+            full.push_back("line");
+        deliver(ts::BookPagesMessage(WRITTEN_BOOK, {{1, full}, {2, full}}));
+        w->ShowSpread(c.fromLeftPage);
+        w->caretPage = c.caretPage;
+        w->caretLine = c.caretOnLastLine ? perPage - 1 : 0;
+        w->caretColumn = c.caretOnLastLine ? 4 : 0;
+        input.sounds.clear();
+        w->OnKey(c.key);
+        EXPECT_EQ(w->leftPage, c.toLeftPage) << c.name;
+        const std::vector<int> expected =
+            c.toLeftPage != c.fromLeftPage ? std::vector<int>{CBookGump::BOOK_SOUND} : std::vector<int>{};
+        EXPECT_EQ(input.sounds, expected) << c.name;
+        w->OnRButtonUp(1, 1);
+        CGumpManager::DeletePending();
+        sent();
+    }
 }
 
 TEST_F(BookWindow, ClosingSendsTheHeaderOfItsKindThenTheChangedPages)
