@@ -348,9 +348,19 @@ void CMahjongBoardGump::ForgetReferenceTo(CGump* gump)
         notice = nullptr;
 }
 
+void MahjongBoardCursor(const CGump& window)
+{
+    // The pointer request turns every kind but the directions into the arrow: the target cursor is
+    // asked for as itself.
+    if (!window.IsMinimized() && Shell().IsTargeting())
+        Shell().SetCursor(mjboard::TARGET_CURSOR);
+    else
+        Shell().SetPointerCursor(0);
+}
+
 void CMahjongBoardGump::OnMouseOver(int, int)
 {
-    Shell().SetPointerCursor(!IsMinimized() && Shell().IsTargeting() ? mjboard::TARGET_CURSOR : 0);
+    MahjongBoardCursor(*this);
 }
 
 void CMahjongBoardGump::OnHoverTick()

@@ -107,6 +107,9 @@ private:
 // empty seat, brackets by the name style, "???" for an empty name).
 std::u16string MahjongScoreText(const MahjongTable& table, int viewSeat, const MahjongPlayer* player);
 std::u16string MahjongNameText(const MahjongPlayer* player);
+// The pointer over the board, its panel or its journal pane: the target cursor while the client
+// targets (a seat pick or any other), else the arrow.
+void MahjongBoardCursor(const CGump& window);
 
 class CMahjongCommandPanel : public CGump {
 public:

@@ -3,7 +3,6 @@
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
 #include "gumps/GumpManager.h"
-#include "gumps/GumpShell.h"
 #include "gumps/GumpText.h"
 #include "gumps/ToggleControlGump.h"
 #include "mahjong/MahjongMessages.h"
@@ -34,7 +33,6 @@ struct SwitchDesc {
 constexpr int SWITCH_X = 25;
 constexpr int SWITCH_LABEL_X = 60;
 constexpr SwitchDesc SWITCHES[2] = {{430, 1062701, 1062764}, {470, 1062703, 1062708}};
-constexpr int TARGET_CURSOR = 19;
 
 } // namespace
 } // namespace mjpanel
@@ -150,7 +148,7 @@ void CMahjongCommandPanel::OnRButtonUp(int, int)
 
 void CMahjongCommandPanel::OnMouseOver(int, int)
 {
-    Shell().SetPointerCursor(!IsMinimized() && Shell().IsTargeting() ? mjpanel::TARGET_CURSOR : 0);
+    MahjongBoardCursor(*this);
 }
 
 void CMahjongCommandPanel::OnMouseDrag(int px, int py)

@@ -4,6 +4,7 @@
 
 #include "gumps/ButtonGump.h"
 #include "gumps/ToggleControlGump.h"
+#include "mahjong/MahjongTextGump.h"
 #include "messenger/HTMLGump.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,34 @@ TEST_F(MahjongBoardTest, SeatPickSendsForAnotherSeatsAreaAndAlwaysEnds)
     delete board;
     board = nullptr;
     EXPECT_FALSE(shell.IsTargeting());
+}
+
+TEST_F(MahjongBoardTest, TheBoardItsPanelAndItsPaneShowTheTargetCursorWhileTargeting)
+{
+    SeatEveryone();
+    CGump* pane = new CMahjongTextGump(board);
+    struct Case {
+        const char* name;
+        CGump* window;
+    };
+    const Case cases[] = {{"board", board}, {"panel", board->panel.get()}, {"pane", pane}};
+    auto over = [&](bool targeting) {
+        for (const Case& c : cases) {
+            shell.cursorRequests.clear();
+            shell.pointerRequests.clear();
+            c.window->OnMouseOver(40, 40);
+            // Asked as a pointer kind, 19 would come out as the arrow.
+            EXPECT_EQ(shell.cursorRequests, targeting ? std::vector<int>{19} : std::vector<int>{}) << c.name;
+            EXPECT_EQ(shell.pointerRequests, targeting ? std::vector<int>{} : std::vector<int>{0}) << c.name;
+        }
+    };
+    over(false);
+    PanelChild(2)->OnLButtonUp(1, 1);
+    ASSERT_TRUE(shell.IsTargeting());
+    over(true);
+    Click(300, 300);
+    ASSERT_FALSE(shell.IsTargeting());
+    over(false);
 }
 
 TEST_F(MahjongBoardTest, LeaveNoticeClosesTheBoardAndTellsTheServerOnce)
