@@ -10,8 +10,8 @@ namespace render {
 constexpr int ANIM_INDEX_FILE = 5;
 constexpr int ANIM_DATA_FILE = 6;
 
-// The group of the set last chosen; null for a negative group, a missing or damaged record, or a
-// record without frames (all of them count as missing).
+// The group of the set last chosen; null for a negative group or a missing or damaged record. A
+// record without frames is a group all of whose frames lie past its end.
 const AnimGroup* GetAnimGroup(int group);
 // Drops every kept group (another installation was opened).
 void ForgetAllAnimGroups();
