@@ -600,7 +600,11 @@ void CContainerGump::OnLButtonUp(int, int)
 void CContainerGump::OnMouseOver(int px, int py)
 {
     const bool targeting = worldinput::Services().targeting();
-    Shell().SetPointerCursor(targeting && !IsMinimized() ? 19 : 0);
+    // Asked as a pointer kind, the target cursor would come out as the arrow.
+    if (targeting && !IsMinimized())
+        Shell().SetCursor(TARGET_CURSOR);
+    else
+        Shell().SetPointerCursor(0);
     if (IsMinimized())
         return;
     CDynamicObj* item = GetItemAt(px, py);

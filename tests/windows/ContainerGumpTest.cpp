@@ -213,6 +213,31 @@ TEST_F(ContainerGumpTest, AnItemUnderThePointerAsksForItsPropertiesAsASingleClic
     EXPECT_EQ(input.hovered, std::vector<uint32_t>{0}) << "leaving it hides the window";
 }
 
+TEST_F(ContainerGumpTest, ThePointerOverTheWindowIsTheTargetCursorWhileTargetingUnlessMinimised)
+{
+    struct Case {
+        const char* name;
+        bool targeting, minimised;
+        std::vector<int> cursors, pointers;
+    };
+    const Case cases[] = {
+        {"not targeting", false, false, {}, {0}},
+        // Asked as a pointer kind, 19 would come out as the arrow.
+        {"targeting", true, false, {CContainerGump::TARGET_CURSOR}, {}},
+        {"targeting, minimised", true, true, {}, {0}},
+    };
+    for (const Case& c : cases) {
+        input.targetUp = c.targeting;
+        if (c.minimised != window->IsMinimized())
+            c.minimised ? window->Minimize() : window->Restore();
+        shell.cursorRequests.clear();
+        shell.pointerRequests.clear();
+        window->OnMouseOver(1, 1);
+        EXPECT_EQ(shell.cursorRequests, c.cursors) << c.name;
+        EXPECT_EQ(shell.pointerRequests, c.pointers) << c.name;
+    }
+}
+
 TEST_F(ContainerGumpTest, ADoubleClickUsesAndASingleClickLooksOnceTheTimeHasPassed)
 {
     CDynamicObj* glass = contained(0x80, W::GLASS, container->serial, 100, 100, 1);

@@ -193,6 +193,22 @@ TEST_F(PaperdollGumpTest, TheItemUnderThePointerShowsItsPropertiesUnlessTheyAlre
     EXPECT_EQ(input.hovered, (std::vector<uint32_t>{torch, 0, torch, 0, torch}));
 }
 
+TEST_F(PaperdollGumpTest, ThePointerOverTheWindowIsTheTargetCursorWhileTargeting)
+{
+    CPaperdollGump* g = open(player);
+    for (const bool targeting : {false, true, false}) {
+        input.targetUp = targeting;
+        shell.cursorRequests.clear();
+        shell.pointerRequests.clear();
+        g->OnMouseOver(200, 10);
+        // Asked as a pointer kind, 19 would come out as the arrow.
+        EXPECT_EQ(shell.cursorRequests,
+                  targeting ? std::vector<int>{CPaperdollGump::TARGET_CURSOR} : std::vector<int>{})
+            << targeting;
+        EXPECT_EQ(shell.pointerRequests, targeting ? std::vector<int>{} : std::vector<int>{0}) << targeting;
+    }
+}
+
 TEST_F(PaperdollGumpTest, TheBadgeRepliesWithTheMobileShownAndTheButtonsAskTheServer)
 {
     CMobile* other = mobileAt(0x500, 1, 0);
