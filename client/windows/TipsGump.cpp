@@ -265,6 +265,9 @@ void CTipsGump::OnLButtonDown(int px, int py)
         return;
     }
     dragging = true;
+    pressScreenX = px;
+    pressScreenY = py;
+    GumpToScreenCoords(pressScreenX, pressScreenY);
     CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
@@ -272,8 +275,10 @@ void CTipsGump::OnMouseDrag(int px, int py)
 {
     if (!dragging)
         return;
-    if (std::abs(px - pressX) > tipsgump_detail::DRAG_DISTANCE ||
-        std::abs(py - pressY) > tipsgump_detail::DRAG_DISTANCE)
+    int sx = px, sy = py;
+    GumpToScreenCoords(sx, sy);
+    if (std::abs(sx - pressScreenX) > tipsgump_detail::DRAG_DISTANCE ||
+        std::abs(sy - pressScreenY) > tipsgump_detail::DRAG_DISTANCE)
         clickState = 0;
     Shell().SetPointerCursor(0);
     MoveBy(px - pressX, py - pressY, true, nullptr, true);

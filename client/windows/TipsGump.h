@@ -60,6 +60,9 @@ public:
     KeptPtr<CThumbGump> thumb;
     KeptPtr<CToggleControlGump> dontShow;
     bool dragging = false;
+    // The press in screen pixels: the window follows the pointer at once, so how far the pointer
+    // went since the press is measured on the screen, not from the window's press point.
+    int pressScreenX = 0, pressScreenY = 0;
     int clickState = 0;
     uint32_t clickTime = 0;
     // A press held on the track pages at the first tick after it and at every second tick after,
