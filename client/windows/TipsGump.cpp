@@ -77,8 +77,9 @@ void Nothing(CGump*) {}
 std::vector<std::string> CTipsGump::SplitText(const std::string& text)
 {
     std::vector<std::string> out;
+    // A carriage return ends the paragraph before it: the end of the text after one starts none.
     size_t start = 0;
-    while (start <= text.size() && static_cast<int>(out.size()) < MAX_LINES) {
+    while (start < text.size() && static_cast<int>(out.size()) < MAX_LINES) {
         const size_t end = std::min(text.find('\r', start), text.size());
         std::string paragraph = text.substr(start, end - start);
         do {
@@ -87,13 +88,14 @@ std::vector<std::string> CTipsGump::SplitText(const std::string& text)
                 out.push_back(paragraph.substr(0, LINE_CHARS));
                 paragraph.clear();
             } else {
-                // The line runs up to and with the wrap position; the break after it is dropped.
-                out.push_back(paragraph.substr(0, std::min(static_cast<size_t>(wrap) + 1, LINE_CHARS)));
-                paragraph.erase(0, static_cast<size_t>(wrap) + 2);
+                // The line runs up to and with the wrap position. The blank after it is the break
+                // and goes; a word too long for a line has none, and its next letter starts the
+                // next line.
+                const size_t cut = static_cast<size_t>(wrap) + 1;
+                out.push_back(paragraph.substr(0, std::min(cut, LINE_CHARS)));
+                paragraph.erase(0, paragraph[cut] == ' ' ? cut + 1 : cut);
             }
         } while (!paragraph.empty() && static_cast<int>(out.size()) < MAX_LINES);
-        if (end >= text.size())
-            break;
         start = end + 1;
     }
     return out;
@@ -263,6 +265,9 @@ void CTipsGump::OnLButtonDown(int px, int py)
         return;
     }
     dragging = true;
+    pressScreenX = px;
+    pressScreenY = py;
+    GumpToScreenCoords(pressScreenX, pressScreenY);
     CountPressWithinDoubleClickTime(clickState, clickTime);
 }
 
@@ -270,8 +275,10 @@ void CTipsGump::OnMouseDrag(int px, int py)
 {
     if (!dragging)
         return;
-    if (std::abs(px - pressX) > tipsgump_detail::DRAG_DISTANCE ||
-        std::abs(py - pressY) > tipsgump_detail::DRAG_DISTANCE)
+    int sx = px, sy = py;
+    GumpToScreenCoords(sx, sy);
+    if (std::abs(sx - pressScreenX) > tipsgump_detail::DRAG_DISTANCE ||
+        std::abs(sy - pressScreenY) > tipsgump_detail::DRAG_DISTANCE)
         clickState = 0;
     Shell().SetPointerCursor(0);
     MoveBy(px - pressX, py - pressY, true, nullptr, true);

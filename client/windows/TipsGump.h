@@ -27,8 +27,10 @@ public:
     static constexpr int MIN_HEIGHT = 220;
     static constexpr int TRACK_PAGE = 10;
 
-    // The server's text as lines: a carriage return ends a paragraph, a paragraph is cut at the
-    // last break that fits the wrap width (the break itself dropped); at most 100 lines of 79.
+    // The server's text as lines: a carriage return ends a paragraph (one at the text's end starts
+    // no empty line after it), a paragraph is cut at the last break that fits the wrap width (the
+    // break itself dropped, a word wider than a line cut without losing a letter); at most 100
+    // lines of 79.
     static std::vector<std::string> SplitText(const std::string& text);
 
     // A notice is placed at (20, 20) whatever the position asked.
@@ -58,6 +60,9 @@ public:
     KeptPtr<CThumbGump> thumb;
     KeptPtr<CToggleControlGump> dontShow;
     bool dragging = false;
+    // The press in screen pixels: the window follows the pointer at once, so how far the pointer
+    // went since the press is measured on the screen, not from the window's press point.
+    int pressScreenX = 0, pressScreenY = 0;
     int clickState = 0;
     uint32_t clickTime = 0;
     // A press held on the track pages at the first tick after it and at every second tick after,

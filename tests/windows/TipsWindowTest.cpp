@@ -29,8 +29,31 @@ protected:
 
 TEST_F(TipsWindow, LinesBreakAtCarriageReturnsAndTheWrapWidth)
 {
-    EXPECT_EQ(CTipsGump::SplitText("short\rsecond"), (std::vector<std::string>{"short", "second"}));
-    EXPECT_EQ(CTipsGump::SplitText("a\r\rb"), (std::vector<std::string>{"a", "", "b"}));
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"a return starts a line", "short\rsecond", {"short", "second"}},
+        {"an empty paragraph between two", "a\r\rb", {"a", "", "b"}},
+        {"a return at the end starts no line", "first\rlast\r", {"first", "last"}},
+        {"a lone return ends one empty paragraph", "\r", {""}},
+        {"no text, no line", "", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTipsGump::SplitText(c.text), c.lines) << c.name;
+
+    // A word wider than a line has no blank to drop: it goes on at the next line, whole.
+    std::string word;
+    while (render::FontManager::GetStringWidthN(CTipsGump::TEXT_FONT, static_cast<int>(word.size()),
+                                                word.c_str()) <= CTipsGump::WRAP_WIDTH)
+        word += static_cast<char>('a' + word.size() % 26);
+    word += "xyz";
+    ASSERT_LT(word.size(), CTipsGump::LINE_CHARS);
+    const Lines cutWord = CTipsGump::SplitText(word);
+    ASSERT_EQ(cutWord.size(), 2u);
+    EXPECT_EQ(cutWord[0] + cutWord[1], word) << "no letter is lost at the cut";
     std::string words;
     for (int i = 0; i < 40; ++i)
         words += "word" + std::to_string(i) + " ";
@@ -96,11 +119,11 @@ TEST_F(TipsWindow, TheThumbChoosesTheFirstLineShown)
     for (int i = 0; i < 30; ++i)
         text += "line " + std::to_string(i) + "\r";
     CTipsGump* window = OpenTipsWindow(true, text, false);
-    ASSERT_EQ(window->lines.size(), 31u);
+    ASSERT_EQ(window->lines.size(), 30u);
     window->ScrollTo(50, 100);
     EXPECT_EQ(window->firstLine, 15);
     window->ScrollTo(100, 100);
-    EXPECT_EQ(window->firstLine, 30);
+    EXPECT_EQ(window->firstLine, 29) << "the end of the range shows the last line";
     window->ScrollTo(1, 100);
     EXPECT_EQ(window->firstLine, 0);
 }
@@ -122,13 +145,13 @@ TEST_F(TipsWindow, AHeldPressOnTheTrackMovesTenLinesAtEveryOtherTick)
         window->OnHoverTick();
         shown.push_back(window->firstLine);
     }
-    EXPECT_EQ(shown, (std::vector<int>{10, 10, 20, 20, 30, 30, 30, 30}))
+    EXPECT_EQ(shown, (std::vector<int>{10, 10, 20, 20, 29, 29, 29, 29}))
         << "the last line is as far as it goes";
     window->OnLButtonUp(trackX, pressY);
     EXPECT_EQ(window->x, atX) << "the press on the track does not move the window";
     window->OnHoverTick();
     window->OnHoverTick();
-    EXPECT_EQ(window->firstLine, 30);
+    EXPECT_EQ(window->firstLine, 29);
 }
 
 // Lines stand at y 68 + 14k while their top is inside the text rectangle (bottom at height - 78),

@@ -351,6 +351,42 @@ INSTANTIATE_TEST_SUITE_P(Windows, PendingClick,
                              return std::string(info.param.name);
                          });
 
+class DraggedClick : public WindowDragFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+// A press that is dragged more than 4 pixels is no first click, however small each step of the
+// pointer was: a click right after such a drag leaves a minimised window minimised.
+TEST_P(DraggedClick, APressDraggedInSmallStepsIsNoFirstClick)
+{
+    CGump* window = GetParam().open(*this);
+    ASSERT_NE(window, nullptr);
+    frame();
+    if (!window->IsMinimized())
+        window->Minimize();
+    frame();
+    const std::optional<Point> at = grip(window, nullptr);
+    ASSERT_TRUE(at) << "no point on the minimised picture";
+    move(*at);
+    press(*at);
+    move({at->x + 3, at->y});
+    move({at->x + 6, at->y});
+    const Point end{at->x + 6, at->y};
+    release(end);
+    ASSERT_EQ(CGumpManager::GetGumpAt(end.x, end.y, nullptr, false), window);
+    press(end);
+    release(end);
+    EXPECT_TRUE(window->IsMinimized()) << "the drag and the click are no double click";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScrollWindows, DraggedClick,
+                         ::testing::Values(WindowCase{"journal", &F::openJournal},
+                                           WindowCase{"tip",
+                                                      [](WindowDragFixture&) -> CGump* {
+                                                          return OpenTipsWindow(true, "A tip.", false);
+                                                      }}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 class RightClick : public WindowDragFixture, public ::testing::WithParamInterface<WindowCase> {};
 
 // A right click on a game window closes it.
