@@ -6,6 +6,7 @@
 #include "render/SpanKernels128.h"
 #include "render/SpanKernels256.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace render {
@@ -90,7 +91,41 @@ bool ArtImage::Validate(const uint8_t* data, size_t size, ArtImage& out, int id,
     }
     out.m_width = width;
     out.m_height = height;
+    out.ListRuns();
     return true;
+}
+
+void ArtImage::ListRuns()
+{
+    if (m_height > MAX_LISTED_ROWS)
+        return;
+    struct Listed {
+        uint32_t entry;
+        const uint16_t* pixels;
+    };
+    std::vector<Listed> listed;
+    size_t pixelCount = 0;
+    for (int r = 0; r < m_height; ++r) {
+        int column = 0;
+        for (const uint16_t* run = row(r); run[1] != 0; run += 2 + run[1]) {
+            column += run[0];
+            const uint32_t count = run[1];
+            listed.push_back(
+                {static_cast<uint32_t>(column) | (count - 1) << 10 | static_cast<uint32_t>(r) << 20,
+                 run + 2});
+            pixelCount += count;
+            column += run[1];
+        }
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        return (a.entry >> 10 & 1023) > (b.entry >> 10 & 1023);
+    });
+    m_runList.reserve(listed.size());
+    m_runPixels.reserve(pixelCount);
+    for (const Listed& l : listed) {
+        m_runList.push_back(l.entry);
+        m_runPixels.insert(m_runPixels.end(), l.pixels, l.pixels + (l.entry >> 10 & 1023) + 1);
+    }
 }
 
 void SetDrawTarget(Pixel* pixels, int pitch)
@@ -162,10 +197,24 @@ template <class Span>
     }
 }
 
+// The whole image placed at (x, y), through its run list where it has one: for the kernels only,
+// which keep nothing from one run to the next.
 template <class Span>
 [[gnu::always_inline]] inline void WalkUnclipped(const Span& span, const ArtImage& image, int x, int y)
 {
-    WalkRows(span, image, x, y, 0, image.height());
+    const std::vector<uint32_t>& list = image.runList();
+    if (list.empty() && image.height() > 0) {
+        WalkRows(span, image, x, y, 0, image.height());
+        return;
+    }
+    const ptrdiff_t pitch = state().targetPitch;
+    Pixel* const origin = state().targetPixels + static_cast<ptrdiff_t>(y) * pitch + x;
+    const Pixel* pixels = image.runListPixels();
+    for (const uint32_t entry : list) {
+        const int count = static_cast<int>(entry >> 10 & 1023) + 1;
+        span(origin + static_cast<ptrdiff_t>(entry >> 20) * pitch + (entry & 1023), pixels, count);
+        pixels += count;
+    }
 }
 
 // The visible runs of rows [firstRow, endRow) and columns [first, end) of the image placed at
@@ -363,7 +412,9 @@ void DrawArtRunsUnclipped(SpanFunc span, const ArtImage* image, int x, int y)
 #endif
     if (artimage::Unclipped128(span, *image, x, y))
         return;
-    artimage::WalkUnclipped(artimage::CallSpan{span}, *image, x, y);
+    // Row by row: a span of its own may count its calls (the stipple alternates with each), so
+    // it gets the runs in their order.
+    artimage::WalkRows(artimage::CallSpan{span}, *image, x, y, 0, image->height());
 }
 
 } // namespace render

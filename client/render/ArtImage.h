@@ -38,9 +38,23 @@ public:
     const uint16_t* rowStarts() const { return m_words + HEADER_WORDS; }
     const uint16_t* runs() const { return m_words + HEADER_WORDS + m_height; }
 
+    // Every run of the image in one list, ordered by length (longest first), each entry packing
+    // the run's column (bits 0-9), its length less one (bits 10-19) and its row (bits 20-31);
+    // their pixels follow one another in the same order in runListPixels(). The runs of one
+    // image never share a pixel, so they may be drawn in any order; drawn by length, runs that
+    // take the same steps come together and a whole image costs few mispredicted branches.
+    // Empty for an image of more than MAX_LISTED_ROWS rows.
+    static constexpr int MAX_LISTED_ROWS = 4096;
+    const std::vector<uint32_t>& runList() const { return m_runList; }
+    const Pixel* runListPixels() const { return m_runPixels.data(); }
+
 private:
+    void ListRuns();
+
     const uint16_t* m_words = nullptr;
     std::vector<uint16_t> m_copy;
+    std::vector<uint32_t> m_runList;
+    std::vector<Pixel> m_runPixels;
     int m_width = 0;
     int m_height = 0;
 };

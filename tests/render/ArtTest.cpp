@@ -2,6 +2,7 @@
 
 #include "render/ArtImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace render;
@@ -176,5 +177,88 @@ TEST_F(ArtDrawing, Bit15PixelsStayInsideTheHueRowForEverySpan)
     RunHue(&d, &s, 1);
     EXPECT_EQ(d, HueManager::state().table[0].colors[31]);
 }
+
+} // namespace
+
+namespace {
+
+// A whole image is drawn through its list of runs, longest first, by every kernel span at every
+// width; it must leave the target as the reference spans walking the rows in their order do.
+// The picture's rows hold runs of 1 to 40 pixels (every step the kernels take, and the short
+// runs beside long ones that the list moves apart), over a target of differing pixels for the
+// blending spans; a picture taller than the list holds is drawn row by row instead.
+class ArtRunList : public RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    static datakit::Image Picture(int width, int height, int seed)
+    {
+        datakit::Image image{width, height, std::vector<uint16_t>(static_cast<size_t>(width) * height, 0)};
+        uint32_t state = static_cast<uint32_t>(seed) * 2654435761u + 1;
+        for (int y = 0; y < height; ++y) {
+            int x = y % 3;
+            for (int k = 0; x < width; ++k) {
+                const int length = std::min((y * 7 + k * 13) % 40 + 1, width - x);
+                for (int i = 0; i < length; ++i) {
+                    state = state * 1103515245u + 12345u;
+                    image.pixels[static_cast<size_t>(y) * width + x + i] =
+                        static_cast<uint16_t>(state >> 16) | 1;
+                }
+                x += length + (k % 4) + 1;
+            }
+        }
+        return image;
+    }
+
+    // The reference: each row's runs in their order through the span's plain loop.
+    static void DrawRows(SpanFunc span, const ArtImage& art, Pixel* target, int pitch, int x, int y)
+    {
+        for (int r = 0; r < art.height(); ++r) {
+            int c = 0;
+            for (const uint16_t* run = art.row(r); run[1] != 0; run += 2 + run[1]) {
+                c += run[0];
+                span(target + static_cast<ptrdiff_t>(y + r) * pitch + x + c, run + 2, run[1]);
+                c += run[1];
+            }
+        }
+    }
+};
+
+TEST_P(ArtRunList, DrawsWhatTheRowsDrawForEveryKernelSpan)
+{
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
+    const rendertest::ScopedVectorWidth width(bits);
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {{"assorted runs", 90, 24},
+                          {"one column too tall to list", 1, ArtImage::MAX_LISTED_ROWS + 3}};
+    size_t kinds = 0;
+    const SpanKindInfo* info = SpanKinds(kinds);
+    for (const Case& c : cases) {
+        const auto bytes = datakit::EncodeItemArt(Picture(c.width, c.height, c.height));
+        ArtImage art;
+        ASSERT_TRUE(ArtImage::Validate(bytes.data(), bytes.size(), art)) << c.name;
+        EXPECT_EQ(art.runList().empty(), c.height > ArtImage::MAX_LISTED_ROWS) << c.name;
+        const int pitch = c.width + 16;
+        std::vector<Pixel> background(static_cast<size_t>(pitch) * (c.height + 4));
+        for (size_t i = 0; i < background.size(); ++i)
+            background[i] = static_cast<Pixel>(i * 40503u >> 3);
+        SetCurrentHue(7);
+        for (size_t k = 0; k < kinds; ++k) {
+            if (info[k].transparentSource)
+                continue;
+            std::vector<Pixel> want = background;
+            DrawRows(info[k].reference, art, want.data(), pitch, 5, 2);
+            std::vector<Pixel> got = background;
+            SetDrawTarget(got.data(), pitch);
+            DrawArtRunsUnclipped(info[k].fast, &art, 5, 2);
+            EXPECT_EQ(got, want) << c.name << ", " << info[k].name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ArtRunList, ::testing::Values(512, 256, 128), rendertest::WidthName);
 
 } // namespace
