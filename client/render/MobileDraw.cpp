@@ -740,7 +740,12 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
         if (wf.result != FrameFind::FOUND)
             continue;
         int itemHue = entryHue >= 0 ? entryHue : item->hue;
-        itemHue = ghostPlayer ? objectdraw::GREY_HUE : WornItemHue(*item, itemHue);
+        // Only a ghost player greys a corpse's clothes; an item's own grey hue is a colour like any
+        // other and leaves a partly hued item its own colours.
+        if (ghostPlayer)
+            itemHue = objectdraw::GREY_HUE;
+        else if (TileData::ItemFlags(item->displayGraphic) & objectdraw::FLAG_PARTIAL_HUE)
+            itemHue |= render::BLIT_PARTIAL;
         Blit(wf, mirrored, itemHue, ax, ay, clip);
     }
 }

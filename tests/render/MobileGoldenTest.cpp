@@ -451,6 +451,36 @@ TEST_F(MobileGolden, AFixedHueTintsOnlyTheGreyOfAPartlyHuedItem)
     DefTables::Services().setItemFlags(MD::TORCH, torchFlags);
 }
 
+// A corpse greys its worn items only for a ghost player: an item's own hue, grey 995 included,
+// tints only the greys of a partly hued item and leaves its own colours.
+TEST_F(MobileGolden, ACorpsesPartlyHuedItemKeepsItsColoursInItsOwnHue)
+{
+    ShowPlayer();
+    auto* corpse = static_cast<CCorpse*>(
+        static_cast<CObj*>(item(0x301, CCorpse::GRAPHIC, PX - 1, PY + 1, 0, MD::MAN)));
+    ASSERT_TRUE(corpse && corpse->IsCorpse());
+    CDynamicObj* torch = contained(0x302, MD::TORCH, corpse->serial);
+    ASSERT_TRUE(torch);
+    corpse->equipmentSerials[2] = torch->serial;
+    const uint32_t torchFlags = TileData::ItemFlags(MD::TORCH);
+    auto draw = [&](uint16_t hue, bool partial) {
+        DefTables::Services().setItemFlags(MD::TORCH,
+                                           partial ? torchFlags | objectdraw::FLAG_PARTIAL_HUE : torchFlags);
+        torch->hue = hue;
+        corpse->RemoveFromDrawList();
+        corpse->AddToDrawList();
+        DrawAll();
+        return buffer;
+    };
+    const std::vector<render::Pixel> bare = draw(0, false);
+    for (const uint16_t hue : {uint16_t{0x21}, uint16_t{objectdraw::GREY_HUE}}) {
+        const std::vector<render::Pixel> whole = draw(hue, false);
+        EXPECT_NE(whole, bare) << "hue " << hue << " tints the torch";
+        EXPECT_NE(draw(hue, true), whole) << "hue " << hue << " keeps the torch's own colours";
+    }
+    DefTables::Services().setItemFlags(MD::TORCH, torchFlags);
+}
+
 TEST_F(MobileGolden, PeopleSeatedOnEachSeatFacing)
 {
     ShowPlayer();

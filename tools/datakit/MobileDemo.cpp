@@ -204,6 +204,11 @@ IndexFrame PersonFrame(Part part, int storedFacing, Pose pose, int frame, bool w
                     return y < h - len + 10 ? SKIN : y < h - len / 2 ? 20 : LEGS;
                 if (part == Part::SHIRT)
                     return y >= h - len + 10 && y < h - len / 2 ? 24 : -1;
+                // The torch falls with the hand that held it, along the body's side.
+                if (part == Part::TORCH)
+                    return x == w / 2 + thick / 2 - 1 && y >= h - len + 10 && y < h - len / 2
+                               ? (y < h - len + 14 ? FLAME : STICK)
+                               : -1;
                 return -1;
             });
     }
