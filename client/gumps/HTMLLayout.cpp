@@ -476,6 +476,10 @@ void HTMLDocument::Measure(int available, int* outWidth, int* outHeight, int sta
                            bool mask)
 {
     int w = 0, h = 0;
+    // Measuring may come before any drawing (a tooltip sizes its text first): the fonts load here
+    // as they do for drawing.
+    if (!render::AreUnicodeFontsLoaded())
+        render::LoadUnicodeFont();
     if (render::AreUnicodeFontsLoaded() && !runs.empty()) {
         Pass P;
         P.startIndex = std::max(startIndex, 0);
