@@ -56,13 +56,16 @@ Pixel Display(int colour)
     return Options::state().Use565 ? render::To565(c) : c;
 }
 
-// "?Name" followed by a decimal number (an optional sign first); false for another form.
+// "?Name" followed by a decimal number (blanks, then an optional sign first); false for another
+// form.
 bool TopicNumber(const std::u16string& address, const char16_t* prefix, int& number)
 {
     const std::u16string p(prefix);
     if (address.compare(0, p.size(), p) != 0)
         return false;
     size_t i = p.size();
+    while (i < address.size() && (address[i] == ' ' || (address[i] >= '\t' && address[i] <= '\r')))
+        ++i;
     const bool negative = i < address.size() && address[i] == '-';
     if (i < address.size() && (address[i] == '-' || address[i] == '+'))
         ++i;
