@@ -447,15 +447,23 @@ const std::vector<SpeechKeyword>& CApp::SpeechKeywords()
 
 void CApp::SaveMacros()
 {
+    const std::string text = MacroPlayer::FormatMacrosText(MacroPlayer::Macros());
+    auto write = [&](const std::string& path) {
+        const size_t slash = path.rfind('/');
+        if ((slash != std::string::npos && !MakeFolders(path.substr(0, slash))) || !WriteFileAtomic(path, text)) {
+            VTReport::warning("CApp::SaveMacros: cannot write '%s'.\n", path.c_str());
+            return false;
+        }
+        return true;
+    };
+    // The character's own file, or when it cannot be written the plain one, which the next
+    // loading reads when the character's file is missing.
     const std::string own = MacroPlayer::CharacterMacrosPath();
-    const std::string path = UserPath(own.empty() ? std::string("macros.txt") : own);
-    const size_t slash = path.rfind('/');
+    if (!own.empty() && write(UserPath(own)))
+        return;
     // A failed save keeps the old file and tells the player; the macros stay in memory.
-    if ((slash != std::string::npos && !MakeFolders(path.substr(0, slash))) ||
-        !WriteFileAtomic(path, MacroPlayer::FormatMacrosText(MacroPlayer::Macros()))) {
-        VTReport::warning("CApp::SaveMacros: cannot write '%s'.\n", path.c_str());
+    if (!write(UserPath("macros.txt")))
         TextManager::SystemMessage(0, 3, "Your macros could not be saved.");
-    }
 }
 
 void CApp::SetFrameDrawer(FrameDrawer drawer)

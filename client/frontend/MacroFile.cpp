@@ -218,9 +218,14 @@ bool MacroPlayer::ParseAction(std::string_view line, MacroAction& out)
             for (size_t i = 2; i < bytes.size() && i <= MAX_LINE_BYTES; i += 2)
                 bytes[i] = 0;
         }
-        for (size_t i = 1; i + 1 < bytes.size(); i += 2) {
-            const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                        (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        for (size_t i = 1; i < bytes.size(); i += 2) {
+            // A lone last byte takes the zero after the line's end as its high byte, so a text
+            // whose final high byte went missing keeps its last letter; a line cut at the length
+            // limit keeps whole units only.
+            if (i + 1 >= bytes.size() && bytes.size() >= MAX_LINE_BYTES)
+                break;
+            const unsigned char high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (high << 8));
             if (unit == 0)
                 break;
             text.push_back(unit);

@@ -56,13 +56,16 @@ Pixel Display(int colour)
     return Options::state().Use565 ? render::To565(c) : c;
 }
 
-// "?Name" followed by a decimal number (an optional sign first); false for another form.
+// "?Name" followed by a decimal number (blanks, then an optional sign first); false for another
+// form.
 bool TopicNumber(const std::u16string& address, const char16_t* prefix, int& number)
 {
     const std::u16string p(prefix);
     if (address.compare(0, p.size(), p) != 0)
         return false;
     size_t i = p.size();
+    while (i < address.size() && (address[i] == ' ' || (address[i] >= '\t' && address[i] <= '\r')))
+        ++i;
     const bool negative = i < address.size() && address[i] == '-';
     if (i < address.size() && (address[i] == '-' || address[i] == '+'))
         ++i;
@@ -476,6 +479,10 @@ void HTMLDocument::Measure(int available, int* outWidth, int* outHeight, int sta
                            bool mask)
 {
     int w = 0, h = 0;
+    // Measuring may come before any drawing (a tooltip sizes its text first): the fonts load here
+    // as they do for drawing.
+    if (!render::AreUnicodeFontsLoaded())
+        render::LoadUnicodeFont();
     if (render::AreUnicodeFontsLoaded() && !runs.empty()) {
         Pass P;
         P.startIndex = std::max(startIndex, 0);

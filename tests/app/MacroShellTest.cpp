@@ -86,6 +86,10 @@ TEST_F(MacroShell, ASaveThatCannotBeWrittenKeepsTheMacros)
     CApp::SaveMacros();
     EXPECT_EQ(MacroPlayer::Macros().size(), 1u);
     EXPECT_FALSE(PathExists(root + "/Desktop/acct"));
+    // The plain file takes them instead, and the next loading finds them there.
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(root + "/macros.txt", bytes));
+    EXPECT_EQ(bytes, MacroPlayer::FormatMacrosText(MacroPlayer::Macros()));
 }
 
 TEST_F(MacroShell, ActionsGoOutAsMessages)

@@ -183,7 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"leading_blank", " Say x", false, 0, 0, u""},
                     ParseCase{"null_row_never_matches", "NULL", false, 0, 0, u""},
                     ParseCase{"plus_alone", "+", false, 0, 0, u""},
-                    ParseCase{"odd_utf16_tail", "+S\0a\0y\0 \0x"s, true, 1, 0, u""}),
+                    // The zero after the line's end is a lone last byte's high byte.
+                    ParseCase{"odd_utf16_tail", "+S\0a\0y\0 \0x"s, true, 1, 0, u"x"},
+                    ParseCase{"repaired_utf16_without_last_blank", "+S a y   h i", true, 1, 0, u"hi"},
+                    // A line cut at 254 bytes keeps 126 whole units after the '+'.
+                    ParseCase{"cut_line_keeps_whole_units",
+                              Utf16Line(u"Say " + std::u16string(122, u'a') + u"b").substr(0, 254), true, 1, 0,
+                              std::u16string(122, u'a')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MacroTest, SkillNamesResolveAgainstTheLoadedSkillTable)

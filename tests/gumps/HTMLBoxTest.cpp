@@ -336,4 +336,17 @@ TEST_F(HTMLBoxes, LinkClicksScrollToAnchorsOrHandTheAddressOn)
     EXPECT_EQ(shell.openedPages.size(), 1u);
 }
 
+// The fonts load on first use, and a text measured before any was drawn is that use (a tooltip
+// sizes its text before its box draws it).
+TEST_F(HTMLBoxes, MeasuringBeforeAnyDrawingLoadsTheFonts)
+{
+    render::UnloadUnicodeFonts();
+    HTMLDocument doc(u"abc", 0, 0x7FFF);
+    int w = -1, h = -1;
+    doc.Measure(200, &w, &h, 0, 0, false);
+    EXPECT_TRUE(render::AreUnicodeFontsLoaded());
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(h, HTMLDocument::LINE_HEIGHT);
+}
+
 } // namespace

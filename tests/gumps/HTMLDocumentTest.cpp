@@ -425,6 +425,14 @@ TEST_F(HTMLTest, LinkClicksJumpOpenOrAskTheHelpViewer)
     EXPECT_EQ(services.topics, (std::vector<int>{12, -3}));
     EXPECT_EQ(services.others, (std::vector<std::u16string>{u"?other"}));
     EXPECT_EQ(doc.ActivateLink(30, 36 - 10 + 1, address), -1); // right of the link text
+
+    // The topic number may follow the name after blanks, as a number read with "%d" may.
+    HTMLDocument spaced(U("<A HREF=\"?Topic  7\">s</A>"), 0, 0x7FFF);
+    Canvas c1(20, 18);
+    spaced.Render(c1.pixels.data(), c1.width, c1.height, nullptr, 0, -1, -1, false);
+    EXPECT_EQ(spaced.ActivateLink(1, 1, address), -1);
+    EXPECT_EQ(services.topics, (std::vector<int>{12, -3, 7}));
+    EXPECT_EQ(services.others.size(), 1u);
     InstallHTMLLinkServices(nullptr);
 
     // A visited address colours every link to it, in any case.
