@@ -195,8 +195,8 @@ int ConnectToLoginServer()
     const int count = (int)login.LoginServers.size();
     std::srand(GetTime());
     login.CurrentLoginServer = count > 0 ? std::rand() % count : 0;
-    // A login connection is seeded with the local address, not a relay key of an earlier road.
-    CClientSock::ClearStoredSeed();
+    // The seed stays Connect's choice: the last relay key, once there has been one, as for every
+    // connection.
     auto* socket = new CGameSock();
     bool connected = false;
     int tries = 0;
@@ -528,8 +528,7 @@ void AddShardConnection(const std::string& shard, int32_t value)
     record->shardSwitch = true;
     auto* socket = new CGameSock();
     record->socket = socket;
-    // A login connection is seeded with the local address.
-    CClientSock::ClearStoredSeed();
+    // Seeded as every connection is: with the last relay key (the current shard's).
     const State& s = state();
     if (socket->Connect(s.chosenAddress, s.chosenPort) != 1) {
         // The record goes on the next pass through the loss path, without a box.

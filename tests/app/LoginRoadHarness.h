@@ -54,6 +54,8 @@ public:
     {
         saved = NetSettings::state();
         NetSettings::state().connectTimeoutMs = 2000;
+        // The road starts as a fresh process does: no relay key stored as the seed.
+        CClientSock::ClearStoredSeed();
         LoginState::Reset();
         LoginState::SetScreens(screens);
         LoginState::SetServices(services);

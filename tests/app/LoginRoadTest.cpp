@@ -267,6 +267,20 @@ TEST_F(LoginRoad, ANewAccountWalksFromLoginIntoTheWorld)
     EXPECT_NE(ConfigText().find("AcctID=next"), std::string::npos) << ConfigText();
 }
 
+TEST_F(LoginRoad, ALoginAfterARelayIsSeededWithTheRelayKey)
+{
+    Serve();
+    ASSERT_TRUE(LoginControl::SubmitAccount("demo", "demo"));
+    ASSERT_TRUE(PumpUntil([&] { return services.entered; })) << scenario->LastError();
+    LoginControl::LogoutToMainMenu();
+
+    // The seed is the last relay key once a relay has come, for the login server too.
+    services.entered = false;
+    ASSERT_TRUE(LoginControl::SubmitAccount("demo", "demo"));
+    ASSERT_TRUE(PumpUntil([&] { return scenario->Seeds().size() >= 3; })) << scenario->LastError();
+    EXPECT_EQ(scenario->Seeds(), (std::vector<uint32_t>{GetLocalAddress(), 0x51A7C0DEu, 0x51A7C0DEu}));
+}
+
 TEST_F(LoginRoad, AShardNamedAgainInOtherLettersIsNotConnectedTwice)
 {
     Serve();
