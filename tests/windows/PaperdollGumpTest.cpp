@@ -1,8 +1,9 @@
 // The paperdoll window over the demo world: which worn layer a point finds (layer 21 five pixels
 // further left and only for clicks, hair never, always by the male picture), the click machine's
-// lift, look and use, the property window of the item under the pointer, the badge reply, the
-// command buttons' requests, and a wearable item dragged over a free layer (the preview) and
-// dropped to be worn or into the worn backpack, each with the exact bytes that go to the server.
+// lift, look and use, the remap hue of a worn picture, the property window of the item under the
+// pointer, the badge reply, the command buttons' requests, and a wearable item dragged over a free
+// layer (the preview) and dropped to be worn or into the worn backpack, each with the exact bytes
+// that go to the server.
 // The command buttons stand on the player's own paperdoll only, the status button on every one.
 // The paperdoll message opens one window per mobile.
 #include "WindowFixture.h"
