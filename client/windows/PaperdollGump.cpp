@@ -352,7 +352,10 @@ void CPaperdollGump::Repaint()
             int art = ItemArt(animation, picture, true);
             if (!art)
                 continue;
-            if (!ArtExists(animation + MALE_ITEM_BASE) && hue == 0) {
+            // The remap entry's hue goes with its picture: a female cut of its own is drawn as
+            // it is, even where the male picture is missing and remapped.
+            const bool ownFemaleArt = picture == 401 && ArtExists(animation + FEMALE_ITEM_BASE);
+            if (!ownFemaleArt && !ArtExists(animation + MALE_ITEM_BASE) && hue == 0) {
                 if (const ArtTable* remap = DefTables::Get(DefTables::Gump))
                     if (const ArtTableEntry* e = remap->FindEntry(uint16_t(animation + MALE_ITEM_BASE)))
                         hue = e->hue;

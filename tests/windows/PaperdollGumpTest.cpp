@@ -1,12 +1,14 @@
 // The paperdoll window over the demo world: which worn layer a point finds (layer 21 five pixels
 // further left and only for clicks, hair never, always by the male picture), the click machine's
-// lift, look and use, the property window of the item under the pointer, the badge reply, the
-// command buttons' requests, and a wearable item dragged over a free layer (the preview) and
-// dropped to be worn or into the worn backpack, each with the exact bytes that go to the server.
+// lift, look and use, the remap hue of a worn picture, the property window of the item under the
+// pointer, the badge reply, the command buttons' requests, and a wearable item dragged over a free
+// layer (the preview) and dropped to be worn or into the worn backpack, each with the exact bytes
+// that go to the server.
 // The command buttons stand on the player's own paperdoll only, the status button on every one.
 // The paperdoll message opens one window per mobile.
 #include "WindowFixture.h"
 
+#include "datafiles/DefTables.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/DragGump.h"
 #include "messenger/ChatGump.h"
@@ -116,6 +118,35 @@ TEST_F(PaperdollGumpTest, AFemaleIsHitByTheMalePictureOfHerClothes)
     EXPECT_EQ(CPaperdollGump::ItemArt(M::SHIRT_BODY, 401, true), 60000 + M::SHIRT_BODY);
     EXPECT_EQ(CPaperdollGump::ItemArt(M::TORCH_BODY, 401, true), 50000 + M::TORCH_BODY)
         << "no female picture: the male one";
+}
+
+TEST_F(PaperdollGumpTest, AWornPictureTakesTheRemapHueOnlyWhenTheRemapDrawsIt)
+{
+    // The shroud has a female picture and no male one; the gump remapping draws a man's shroud
+    // with the shirt's picture in its entry's hue. A woman's own cut takes neither.
+    constexpr uint16_t MALE_SHROUD = 50000 + M::SHROUD_BODY;
+    ArtTable* remap = DefTables::Get(DefTables::Gump);
+    ASSERT_NE(remap, nullptr);
+    struct Case {
+        const char* name;
+        int body;
+        bool hued;
+    } cases[] = {{"a man's remapped shroud is hued", M::MAN, true},
+                 {"a woman's own shroud is not", M::WOMAN, false}};
+    uint32_t serial = 0x400;
+    for (const Case& c : cases) {
+        CMobile* m = mobileAt(serial, 1, 0);
+        m->SetGraphic(uint16_t(c.body));
+        wear(m, serial + 1, M::SHROUD, 22);
+        serial += 0x10;
+        CPaperdollGump* g = open(m);
+        const auto paint = [&](int32_t hue) {
+            remap->AddEntry(MALE_SHROUD, ArtTableEntry{{uint16_t(50000 + M::SHIRT_BODY)}, hue});
+            g->Repaint();
+            return g->frames[0].bitmap->pixels;
+        };
+        EXPECT_EQ(paint(0) != paint(38), c.hued) << c.name;
+    }
 }
 
 TEST_F(PaperdollGumpTest, PressesLiftLookAndUseWhereTheyMay)

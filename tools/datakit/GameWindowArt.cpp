@@ -248,6 +248,8 @@ std::map<int, Image> BuildArt()
     // The shirt: grey, so a partial hue recolours it; a female cut of its own.
     art[Ids::MALE_ITEM_BASE + M::SHIRT_BODY] = Worn(120, 230, 34, 130, 32, 88, Colour(18, 18, 18));
     art[Ids::FEMALE_ITEM_BASE + M::SHIRT_BODY] = Worn(120, 230, 34, 120, 40, 80, Colour(16, 16, 16));
+    // The shroud has a female cut only: a man's shroud is drawn through the gump remapping.
+    art[Ids::FEMALE_ITEM_BASE + M::SHROUD_BODY] = Worn(120, 230, 30, 200, 30, 90, Colour(14, 14, 14));
     art[Ids::MALE_ITEM_BASE + M::HAIR_BODY] = Worn(120, 230, 6, 16, 46, 74, Colour(20, 10, 2));
     art[Ids::MALE_ITEM_BASE + M::TORCH_BODY] = Worn(120, 230, 100, 150, 90, 104, Colour(31, 16, 0));
     art[Ids::MALE_ITEM_BASE + 926] = Worn(120, 230, 30, 180, 20, 100, Colour(6, 6, 20));
