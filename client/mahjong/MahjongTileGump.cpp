@@ -43,11 +43,11 @@ MahjongTable* MahjongPieceTable(const CGump* piece)
     return static_cast<CMahjongBoardGump*>(board)->Table();
 }
 
-void MahjongPaintPiece(CGump& piece, int art, int orientation)
+void MahjongPaintPiece(CGump& piece, int art, int orientation, int sizeArt)
 {
     const int o = orientation & 3;
     int w = 0, h = 0;
-    render::GumpArt::GetSize(art, w, h);
+    render::GumpArt::GetSize(sizeArt >= 0 ? sizeArt : art, w, h);
     if (o % 2 == 0)
         std::swap(w, h);
     piece.width = piece.pitch = w;
@@ -97,7 +97,10 @@ void CMahjongTileGump::Repaint()
 {
     if (!tile)
         return;
-    MahjongPaintPiece(*this, tile->FaceUp() ? BACK_ART + tile->value : BACK_ART, tile->orientation);
+    // The face is only shown, never interpreted: a value without art of its own must not shrink
+    // the tile out of reach.
+    MahjongPaintPiece(*this, tile->FaceUp() ? BACK_ART + tile->value : BACK_ART, tile->orientation,
+                      BACK_ART);
 }
 
 void CMahjongTileGump::Refresh()

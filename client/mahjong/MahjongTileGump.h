@@ -64,5 +64,6 @@ private:
 // The table of the board a piece window lies on; null when the board or its table is gone.
 MahjongTable* MahjongPieceTable(const CGump* piece);
 // A piece picture: gump art turned by (orientation - 1) mod 4, its size swapped in the even
-// orientations; the window takes that size.
-void MahjongPaintPiece(CGump& piece, int art, int orientation);
+// orientations; the window takes that size. The size is that of sizeArt when one is given (a
+// tile keeps its back's size whatever face it shows), else that of the art drawn.
+void MahjongPaintPiece(CGump& piece, int art, int orientation, int sizeArt = -1);

@@ -92,6 +92,7 @@ TEST_F(MahjongTiles, AServerMoveSlidesTheWindowForOneSecondAndRetargets)
 struct PictureCase {
     uint8_t orientation;
     uint8_t flags;
+    uint8_t value;
     int art;
     bool swapped;
 };
@@ -102,8 +103,9 @@ TEST_P(MahjongTilePicture, ShowsFaceOrBackAtTheOrientedSize)
 {
     const PictureCase& c = GetParam();
     deal();
-    table->UpdateTile(7, 9, table->GetTile(7)->pos, c.orientation, c.flags);
+    table->UpdateTile(7, c.value, table->GetTile(7)->pos, c.orientation, c.flags);
     CMahjongTileGump* w = tile(7);
+    // The window always has the back's size, even for a face without art of its own.
     int aw = 0, ah = 0;
     render::GumpArt::GetSize(CMahjongTileGump::BACK_ART, aw, ah);
     ASSERT_GT(aw, 0);
@@ -116,10 +118,13 @@ TEST_P(MahjongTilePicture, ShowsFaceOrBackAtTheOrientedSize)
 
 INSTANTIATE_TEST_SUITE_P(
     Orientations, MahjongTilePicture,
-    ::testing::Values(PictureCase{0, 0, CMahjongTileGump::BACK_ART, true},
-                      PictureCase{1, 0, CMahjongTileGump::BACK_ART, false},
-                      PictureCase{2, MAHJONG_FACE_UP, CMahjongTileGump::BACK_ART + 9, true},
-                      PictureCase{3, MAHJONG_FACE_UP, CMahjongTileGump::BACK_ART + 9, false}));
+    ::testing::Values(PictureCase{0, 0, 9, CMahjongTileGump::BACK_ART, true},
+                      PictureCase{1, 0, 9, CMahjongTileGump::BACK_ART, false},
+                      PictureCase{2, MAHJONG_FACE_UP, 9, CMahjongTileGump::BACK_ART + 9, true},
+                      PictureCase{3, MAHJONG_FACE_UP, 9, CMahjongTileGump::BACK_ART + 9, false},
+                      // The kit has no art for value 200: the tile stays a tile's size.
+                      PictureCase{1, MAHJONG_FACE_UP, 200, CMahjongTileGump::BACK_ART + 200, false},
+                      PictureCase{2, MAHJONG_FACE_UP, 200, CMahjongTileGump::BACK_ART + 200, true}));
 
 TEST_F(MahjongTiles, ADragSnapsToTheGridAndOutOfAnotherSeatsStrip)
 {
