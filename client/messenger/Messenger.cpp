@@ -196,15 +196,15 @@ void MessengerReceive(const uint8_t* bytes, size_t size)
 
 void MessengerSendMail(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
                        const std::u16string& name, const std::u16string& subject, const std::u16string& body,
-                       const std::u16string& title, const std::u16string& senderId, bool sign)
+                       const std::u16string& title, const std::u16string* senderId, bool sign)
 {
     MessengerServices& services = messenger::Services();
     if (editTo || editSubject || editBody) {
-        services.presetCompose(editTo, editSubject, editBody, address, name, subject, body, title, senderId,
-                               sign);
+        services.presetCompose(editTo, editSubject, editBody, address, name, subject, body, title,
+                               senderId ? *senderId : std::u16string(), sign);
         return;
     }
-    std::u16string sender = senderId.empty() ? WidenBytes(std::to_string(services.playerSerial())) : senderId;
+    const std::u16string sender = senderId ? *senderId : WidenBytes(std::to_string(services.playerSerial()));
     std::u16string senderName;
     if (sign) {
         senderName = WidenBytes(services.accountName());
@@ -224,5 +224,5 @@ void MessengerHelpMail(const std::string& address, const std::string& name, cons
 {
     const std::u16string to = WidenBytes(address);
     MessengerSendMail(false, false, false, to, WidenBytes(name), WidenBytes(subject), WidenBytes(body),
-                      u"Help Email", to, false);
+                      u"Help Email", &to, false);
 }

@@ -171,10 +171,11 @@ uint32_t MessengerSendWideText(int number, const std::u16string& text);
 void MessengerReceive(const uint8_t* bytes, size_t size);
 
 // The help mail the game server asks for. Any edit flag opens a compose window instead of sending.
-// An empty `senderId` means the player's serial; `sign` names the account as the sender.
+// A null `senderId` means the player's serial (an empty one stays empty: the server's help mail
+// names its sender itself, even as nothing); `sign` names the account as the sender.
 void MessengerSendMail(bool editTo, bool editSubject, bool editBody, const std::u16string& address,
                        const std::u16string& name, const std::u16string& subject, const std::u16string& body,
-                       const std::u16string& title, const std::u16string& senderId, bool sign);
+                       const std::u16string& title, const std::u16string* senderId, bool sign);
 // The 0xBF 0x03 form: four zero-padded 8-bit fields.
 void MessengerHelpMail(const std::string& address, const std::string& name, const std::string& subject,
                        const std::string& body);

@@ -269,7 +269,7 @@ TEST_F(MailWindows, OpenedWindowsTakeTheirPlacesFromTheOpenersSizeAlone)
     EXPECT_EQ(std::make_pair(toAnn->x, toAnn->y), std::make_pair(5, 5)) << "a message from the address book";
 
     // The help mail that asks for editing opens at the origin with the mailbox's size.
-    MessengerSendMail(true, false, false, u"help@mail", u"Help", u"", u"", u"Help Email", u"", false);
+    MessengerSendMail(true, false, false, u"help@mail", u"Help", u"", u"", u"Help Email", nullptr, false);
     ComposeMessageGump* preset = mailwindows::Compose();
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(std::string(preset->name), "PresetComposeGump");
@@ -401,7 +401,7 @@ TEST_F(MailWindows, OpeningTheMailboxAsksForTheListAndClosingItClosesTheRest)
 
 TEST_F(MailWindows, APresetMailGoesToItsFixedRecipient)
 {
-    MessengerSendMail(false, true, true, u"help@mail", u"Help", u"", u"", u"Help Email", u"", true);
+    MessengerSendMail(false, true, true, u"help@mail", u"Help", u"", u"", u"Help Email", nullptr, true);
     ComposeMessageGump* compose = mailwindows::Compose();
     ASSERT_NE(compose, nullptr);
     EXPECT_EQ(std::string(compose->name), "PresetComposeGump");

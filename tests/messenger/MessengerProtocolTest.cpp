@@ -194,11 +194,15 @@ TEST_F(MessengerProtocolTest, HelpMailIsOneMailLine)
 {
     NetSettings::state().messengerMailHost = "mail.test";
     MessengerHelpMail("help@staff", "Staff", "Stuck", "I am stuck");
+    // The server's address is the sender even when it sent none: the player's serial stands in
+    // only where no sender was given at all.
+    MessengerHelpMail("", "Staff", "Stuck", "I am stuck");
     services.shard.clear();
-    MessengerSendMail(false, false, false, u"a@b", u"Bo", u"S", u"B", u"t", u"", false);
+    MessengerSendMail(false, false, false, u"a@b", u"Bo", u"S", u"B", u"t", nullptr, false);
     services.account = "acct";
-    MessengerSendMail(false, false, false, u"a@b", u"Bo", u"S", u"B", u"t", u"77", true);
-    MessengerSendMail(false, true, false, u"a@b", u"Bo", u"S", u"B", u"t", u"", false);
+    const std::u16string sender = u"77";
+    MessengerSendMail(false, false, false, u"a@b", u"Bo", u"S", u"B", u"t", &sender, true);
+    MessengerSendMail(false, true, false, u"a@b", u"Bo", u"S", u"B", u"t", nullptr, false);
     NetSettings::state().messengerMailHost.clear();
     EXPECT_EQ(
         Queued(),
@@ -206,6 +210,8 @@ TEST_F(MessengerProtocolTest, HelpMailIsOneMailLine)
             u"/x\r\nTo: <help@staff> \"Staff\" (dummy)\r\nFrom: <help@staff@mail.test> \"Anna of "
             u"Testshard\"\r\n"
             u"Subject: Stuck\r\n\r\nI am stuck\r\n",
+            u"/x\r\nTo: <> \"Staff\" (dummy)\r\nFrom: <@mail.test> \"Anna of Testshard\"\r\nSubject: "
+            u"Stuck\r\n\r\nI am stuck\r\n",
             u"/x\r\nTo: <a@b> \"Bo\" (dummy)\r\nFrom: <4660@mail.test> \"Anna of Nowhere\"\r\nSubject: "
             u"S\r\n\r\nB\r\n",
             u"/x\r\nTo: <a@b> \"Bo\" (dummy)\r\nFrom: <77@mail.test> \"acct\"\r\nSubject: S\r\n\r\nB\r\n",
