@@ -50,7 +50,6 @@ struct ServerGumpLimits {
     static constexpr int MAX_COORD = 2047;
     static constexpr int MAX_SIZE = 2048;
     static constexpr int MAX_PICTURE = 2048;
-    static constexpr int MAX_PAGE = 0x7FFF;
     static constexpr int MAX_ENTRY_UNITS = 239;
     // A localized text shown in an HTML element; a server's own line is shown whole.
     static constexpr size_t MAX_LOCALIZED_HTML_UNITS = 2047;

@@ -391,7 +391,7 @@ struct LayoutReader {
             e->art2 = n[3];
             e->buttonFlags = static_cast<uint8_t>((n[4] != 0 ? GUMP_BUTTON_REPLY : 0) |
                                                   (n[5] != 0 ? GUMP_BUTTON_PAGE : 0));
-            e->value = std::clamp(n[5], 0, Limits::MAX_PAGE);
+            e->value = n[5];
             e->id = n[6];
         }
     }
@@ -471,8 +471,9 @@ struct LayoutReader {
         const char* args = block.c_str() + std::min(i + 1, block.size());
         if (keyword == "page") {
             const std::vector<int> n = ReadNumbers(args, 1);
+            // Every number, a negative one too, names a page of its own: only 0 is every page.
             if (!n.empty())
-                page = std::clamp(n[0], 0, Limits::MAX_PAGE);
+                page = n[0];
         } else if (keyword == "nodispose") {
             gump.disposable = false;
         } else if (keyword == "nomove") {

@@ -352,6 +352,20 @@ TEST_F(ServerGumps, PagesShowTheirElementsAndPageButtonsTurnThem)
     EXPECT_TRUE(services.sent.empty());
 }
 
+// Only page 0 means every page: a negative page is one more page, shown only when a page button
+// turns to it.
+TEST_F(ServerGumps, ANegativePageIsAPageOfItsOwn)
+{
+    GenericGump* g = open("{button 0 0 2440 2442 0 -1 0}{page -1}{checkertrans 100 100 4 4}{page 1}"
+                          "{checkertrans 200 0 4 4}");
+    EXPECT_EQ(g->width, 204);
+    EXPECT_EQ(g->height, 20);
+    click(g, 5, 5);
+    EXPECT_EQ(g->page, -1);
+    EXPECT_EQ(g->width, 104);
+    EXPECT_EQ(g->height, 104);
+}
+
 TEST_F(ServerGumps, CheckerTransClearsEverySecondPixel)
 {
     GenericGump* g = open("{gumppictiled 0 0 8 6 2443}{checkertrans 2 1 4 3}");
