@@ -226,6 +226,23 @@ TEST_F(HouseDesignerTest, PlaceholdersTheMapManagerReleasedStayForgotten)
     MapManager::ChangeSeason(0);
 }
 
+// A house 14 cells wide and 8 deep: its width alone gives it a fourth storey, and its part limit
+// weighs width and depth differently (2 x 8 + 3 x 14), so the two cannot be swapped unseen.
+TEST_F(HouseDesignerTest, ALongHouseHasAFourthStoreyAndLimitsByWidthAndDepth)
+{
+    CDynamicObj* longHouse = item(HOUSE + 2, MULTI_GRAPHIC_BASE + M::HOUSE_14X8, HX + 20, HY, 0);
+    ASSERT_NE(longHouse, nullptr);
+    designer().StartDesign(longHouse->serial);
+    EXPECT_EQ(designer().LevelCount(), 4);
+    // W 14, D 8, S 4, A 13 x 7 = 91: 4 x (91 + 44 - 4) + 91 + 16 + 42 - 5.
+    EXPECT_EQ(designer().MaxComponents(), 668);
+    EXPECT_EQ(designer().MaxFixtures(), 33);
+    // Storeys 2, 3 and 4 each get the 13 x 7 inner cells; the fourth storey's are hued 91.
+    ASSERT_EQ(designer().Placeholders().size(), 3u * 13u * 7u);
+    EXPECT_EQ(designer().Placeholders().back()->locZ, 67);
+    EXPECT_EQ(designer().Placeholders().back()->drawHue, 91);
+}
+
 TEST_F(HouseDesignerTest, TheFixtureLimitRefusesTheNextDoor)
 {
     designer().SetMode(HouseDesigner::PLACE);
