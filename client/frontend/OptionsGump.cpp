@@ -727,8 +727,10 @@ void OptionsGump::StoreFilters()
             // every text the filter reads.
             if (word.empty())
                 continue;
-            if (word.size() > static_cast<size_t>(MAX_WORD_LENGTH))
-                word.resize(MAX_WORD_LENGTH);
+            // The list holds words as long as its file gives them back; a longer one would filter
+            // differently after the next start.
+            if (word.size() > WordLists::MAX_WORD_LENGTH)
+                word.resize(WordLists::MAX_WORD_LENGTH);
             words.push_back(std::move(word));
         }
         WordLists::state().ObsceneWords = std::move(words);

@@ -640,6 +640,24 @@ TEST_F(OptionsWindowTest, ApplyStoresTheFilterPage)
         << "the empty line for a new word is not a word";
 }
 
+TEST_F(OptionsWindowTest, AWordAsLongAsTheFieldTakesIsHeldAsTheSavedListGivesItBack)
+{
+    // The word field takes 30 characters; the list and its file hold 29.
+    OptionsGump* window = OpenFromKit();
+    window->SelectTab(OptionsGump::FILTER_TAB);
+    window->HandleButtonPress(OptionsGump::EDIT_PROFANITY);
+    ASSERT_FALSE(window->wordList->Lines().empty());
+    const std::u16string typed(OptionsGump::MAX_WORD_LENGTH, u'q');
+    window->wordList->Lines().back().control->SetText(typed);
+    ASSERT_EQ(window->wordList->Lines().back().control->GetText(), typed);
+    window->HandleButtonPress(OptionsGump::APPLY);
+    const std::vector<std::u16string> held = WordLists::state().ObsceneWords;
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0], typed.substr(0, WordLists::MAX_WORD_LENGTH));
+    WordLists::LoadWordLists();
+    EXPECT_EQ(WordLists::state().ObsceneWords, held) << "the saved list is read back as it was held";
+}
+
 TEST_F(OptionsWindowTest, ANameTypedIntoTheLastFreePlaceOfTheIgnoreListIsStored)
 {
     // Nineteen names and the "(new)" line fill the list: the name typed into that line gets no
