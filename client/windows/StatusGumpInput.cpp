@@ -22,7 +22,9 @@
 #include "world/Mobile.h"
 #include "world/ObjectManager.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace statusinput_detail {
 
@@ -363,6 +365,12 @@ void CStatusGump::OnEnter()
     CGumpManager::CommitFocus();
     CGumpManager::DeleteLater(nameField);
     nameField = nullptr;
+    // The field emptied the record's name; left empty, the bar would paint nothing at all until
+    // the server's next status block. The sent name shows meanwhile, as the field showed it.
+    const size_t length = std::min<size_t>(text.size(), NAME_LENGTH);
+    std::memcpy(record.name, text.data(), length);
+    std::fill(record.name + length, record.name + sizeof record.name, '\0');
+    Redraw();
 }
 
 // --- the windows as the messages reach them ------------------------------------------------------

@@ -161,6 +161,28 @@ TEST_F(StatusWindow, RenameSendsTheNameAndRefusesABadOne)
     EXPECT_EQ(out[0], expected);
 }
 
+// The name field goes once the new name is sent; the bar must not lose its picture with it. A
+// bar whose record holds no name paints nothing, so a later repaint (here a hits message the
+// server sends before, or instead of, a new status block) would leave an empty frame.
+TEST_F(StatusWindow, ARenamedBarStillShowsItsBarsBeforeTheServerAnswers)
+{
+    CMobile* m = mobileAt(0x502);
+    CStatusGump* w = open(m);
+    ASSERT_TRUE(w->IsSmall());
+    deliver(statusMessage(0x502, "Pet", 5, 10, true));
+    ASSERT_TRUE(w->nameField);
+    w->nameField->SetText("Fluffy");
+    w->OnEnter();
+    ASSERT_EQ(sentWithId(0x75).size(), 1u);
+    EXPECT_FALSE(w->nameField);
+    deliver(worldtest::Msg(0xA1).u32(0x502).u16(10).u16(5).Fixed());
+    const render::Bitmap16* overlay = w->frames[2].bitmap.get();
+    ASSERT_TRUE(overlay);
+    // The hit-point bar of another mobile: background at 34,38, 109 x 11.
+    EXPECT_NE(overlay->at(34 + 2, 38 + 5), 0) << "the hit-point bar is painted";
+    EXPECT_STREQ(w->record.name, "Fluffy") << "the name the player gave shows until the server's";
+}
+
 TEST_F(StatusWindow, StatLocksStepAndSendTheirState)
 {
     CStatusGump* w = open(player);
