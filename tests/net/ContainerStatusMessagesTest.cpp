@@ -137,6 +137,42 @@ TEST_F(Containers, RefusedLiftPutsTheItemBack)
     EXPECT_FALSE(CObjectManager::state().held.lifted);
 }
 
+// Every reason of a refused lift: which ones put the item back and which line each one shows.
+TEST_F(Containers, EachRefusalReasonRestoresAndTellsAsItsRowSays)
+{
+    struct Case {
+        uint8_t reason;
+        bool restored;
+        const char* text; // null: no line
+    } cases[] = {
+        {0, true, "You can not pick that up."},
+        {1, true, "That is too far away."},
+        {2, true, "That is out of sight."},
+        {3, true, "That item does not belong to you.  You'll have to steal it."},
+        {4, true, "You are already holding an item."},
+        {5, false, nullptr},
+        {6, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const uint32_t item = 0x40000040u + c.reason;
+        Deliver(ContainerRecord(Msg(0x25), item, BOX).Fixed());
+        CObjectManager::state().held = HeldObject{};
+        CObjectManager::GetObject(Obj(item), 1);
+        ASSERT_EQ(Obj(item), nullptr) << int(c.reason);
+        rec.calls.clear();
+        Deliver(Msg(0x27).u8(c.reason).Fixed());
+        EXPECT_EQ(Obj(item) != nullptr, c.restored) << int(c.reason);
+        EXPECT_FALSE(CObjectManager::state().held.lifted) << int(c.reason);
+        EXPECT_TRUE(rec.Has("deleteDrag")) << int(c.reason);
+        size_t lines = 0;
+        for (const std::string& call : rec.calls)
+            lines += call.rfind("sys:", 0) == 0;
+        EXPECT_EQ(lines, c.text ? 1u : 0u) << int(c.reason);
+        if (c.text)
+            EXPECT_TRUE(rec.Has(std::string("sys:") + c.text)) << int(c.reason);
+    }
+}
+
 Bytes Status(uint32_t serial, uint8_t version, uint16_t str = 50)
 {
     Msg m(0x11);

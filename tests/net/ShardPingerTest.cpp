@@ -97,6 +97,13 @@ TEST_F(ShardPingerTest, AReplyTwentyMillisecondsLateSetsEveryFigure)
     EXPECT_EQ(datagram[0], 0x2E);
     EXPECT_EQ(datagram[1], 0xE0);
     EXPECT_EQ(datagram[2], 0);
+    // The clock it went out at, low byte first, then zeros to the end.
+    uint32_t sent = 0;
+    for (int i = 0; i < 4; ++i)
+        sent |= uint32_t(datagram[3 + i]) << (8 * i);
+    EXPECT_EQ(sent, g_now);
+    for (int i = 7; i < 40; ++i)
+        EXPECT_EQ(datagram[i], 0) << i;
     g_now += 20;
     echo.SendTo(datagram, from);
     PollReply();
