@@ -300,6 +300,32 @@ TEST_F(SoundManagerTest, TheAmbientLoopFadesInAndAQuickReturnSwapsTheTwoLoopsIns
     EXPECT_EQ(SoundManager::FadingAmbient().channel, 0);
 }
 
+TEST_F(SoundManagerTest, AThirdAmbientSoundWithinTheFadeStopsTheLoopThatWasFadingOut)
+{
+    SoundManager::SetAmbientSound(SoundIds::SHORT_LOOP);
+    for (int i = 0; i < 15; ++i)
+        SoundManager::Update();
+    SoundManager::SetAmbientSound(SoundIds::TONE); // channel 0 fades out
+    SoundManager::Update();
+    SoundManager::SetAmbientSound(SoundIds::LONG_TONE); // channel 1 fades out in its place
+    EXPECT_EQ(SoundManager::FadingAmbient().channel, 1);
+    const int current = SoundManager::CurrentAmbient().channel;
+    ASSERT_NE(current, -1);
+    // Nothing would fade the first loop any more: left alone it would loop on for ever.
+    auto playing = [this](int id) {
+        int n = 0;
+        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i)
+            n += soundOn(i) == id;
+        return n;
+    };
+    EXPECT_EQ(playing(SoundIds::SHORT_LOOP), 0);
+    for (int i = 0; i < 40; ++i)
+        SoundManager::Update();
+    EXPECT_EQ(playing(SoundIds::SHORT_LOOP), 0);
+    EXPECT_EQ(playing(SoundIds::TONE), 0);
+    EXPECT_EQ(soundOn(current), SoundIds::LONG_TONE);
+}
+
 TEST_F(SoundManagerTest, SoundOffSilencesTheFadingLoopForGoodAndTheCurrentOneResumesFadingIn)
 {
     SoundManager::SetAmbientSound(SoundIds::SHORT_LOOP);
