@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 using datakit::SoundIds;
@@ -258,6 +259,32 @@ TEST_F(SoundManagerTest, ALongSoundIsRefilledByHalvesWithoutGapsAndFreesItsChann
     for (int ms = 20; ms + 100 < 3000; ms += 100)
         EXPECT_NEAR(Energy(mix, ms, ms + 100), 5e7, 5e6) << "at " << ms << " ms";
     EXPECT_EQ(Energy(mix, 3100, int(freedAt)), 0.0);
+}
+
+TEST_F(SoundManagerTest, ASoundWhoseRecordIsDeletedWhilePlayingEndsThereAndFreesItsChannel)
+{
+    ASSERT_EQ(SoundManager::PlaySound(SoundIds::LONG_TONE, 0, 0, false, 0, false), 0);
+    for (int t = 0; t < 500; t += 50) {
+        SoundManager::Update();
+        advance(50);
+    }
+    // The server deletes the record (length 0) while it plays.
+    const uint8_t address[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, address, 4);
+    ASSERT_TRUE(CDHDCache::AddVersionedItem(CStreamBuf::SOUND_INDEX_FILE, CStreamBuf::SOUND_DATA_FILE,
+                                            SoundIds::LONG_TONE, 0, nullptr, 0));
+    uint32_t freedAt = 0;
+    for (uint32_t t = 500; t <= 4000 && !freedAt; t += 50) {
+        SoundManager::Update();
+        if (SoundManager::GetChannel(0)->soundId() == CStreamBuf::FREE)
+            freedAt = t;
+        advance(50);
+    }
+    // What the buffer held is heard out (two halves at most), then silence: it is never repeated.
+    EXPECT_NE(freedAt, 0u);
+    EXPECT_LE(freedAt, 500u + 1490u + 100u);
+    const auto mix = audio().recording();
+    EXPECT_EQ(Energy(mix, 500 + 1490 + 100, 4000), 0.0);
 }
 
 TEST_F(SoundManagerTest, TheAmbientLoopFadesInAndAQuickReturnSwapsTheTwoLoopsInsteadOfRestarting)
