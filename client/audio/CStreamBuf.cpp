@@ -62,7 +62,8 @@ void CStreamBuf::fill(const uint8_t* sample, uint8_t* dst, uint32_t bytes)
     }
     const uint32_t left = m_sampleLength > m_readPos ? m_sampleLength - m_readPos : 0;
     const uint32_t copy = std::min(left, bytes);
-    std::memcpy(dst, sample + m_readPos, copy);
+    if (copy > 0)
+        std::memcpy(dst, sample + m_readPos, copy);
     std::memset(dst + copy, 0, bytes - copy);
     m_readPos += copy;
 }
@@ -157,8 +158,10 @@ void CStreamBuf::Refill()
         return;
     uint32_t sampleLength = 0;
     const uint8_t* sample = FetchSample(m_soundId, &sampleLength);
+    // A record deleted while it plays ends the sound where it is: the halves go silent and the
+    // channel is freed. Left alone, the looping buffer would repeat its last contents for ever.
     if (!sample)
-        return;
+        m_loop = false;
     // A record replaced since the start may have shrunk.
     m_sampleLength = std::min(m_sampleLength, sampleLength);
     m_loopEnd = std::min(m_loopEnd, m_sampleLength);

@@ -60,6 +60,17 @@ void ClearFading()
     soundmanager::state().fading = {0, SoundManager::NO_CHANNEL, platform::AUDIO_VOLUME_MIN};
 }
 
+// The fading loop goes silent for good: its channel is stopped and freed, and nothing fades.
+void DropFadingLoop()
+{
+    if (CStreamBuf* c = Channel(soundmanager::state().fading.channel)) {
+        if (c->buffer())
+            c->buffer()->stop();
+        c->Free();
+    }
+    ClearFading();
+}
+
 // The channel's volume as the buffer holds it, passed through the law again.
 void ReapplyLaw(CStreamBuf& channel, float factor)
 {
@@ -182,14 +193,8 @@ void SoundManager::EnableSound(bool on)
     soundmanager::State& s = soundmanager::state();
     if (!on) {
         s.soundOn = false;
-        const int fadingChannel = s.fading.channel;
-        ClearFading();
         if (s.primary) {
-            if (CStreamBuf* c = Channel(fadingChannel)) {
-                if (c->buffer())
-                    c->buffer()->stop();
-                c->Free();
-            }
+            DropFadingLoop();
             s.current.level = QUIETEST;
             for (auto& c : s.channels)
                 if (c && c->buffer())
@@ -198,6 +203,7 @@ void SoundManager::EnableSound(bool on)
             if (Failed(r))
                 ReportError("Failed to stop playing primary buffer", r, "");
         } else {
+            ClearFading();
             s.current.level = QUIETEST;
         }
         return;
@@ -318,6 +324,9 @@ void SoundManager::SetAmbientSound(int soundId)
         std::swap(s.current, s.fading);
         return;
     }
+    // A loop still fading out when a third sound comes would have nothing left to fade it, and
+    // would loop on for ever.
+    DropFadingLoop();
     s.fading = s.current;
     s.current = {soundId, NO_CHANNEL, QUIETEST};
     if (IsAmbientId(soundId)) {
@@ -340,12 +349,7 @@ void SoundManager::Update()
         if (s.fading.level > QUIETEST) {
             SetChannelLevel(s.fading.channel, s.fading.level);
         } else {
-            if (CStreamBuf* c = Channel(s.fading.channel)) {
-                if (c->buffer())
-                    c->buffer()->stop();
-                c->Free();
-            }
-            ClearFading();
+            DropFadingLoop();
         }
     }
     if (s.current.channel != NO_CHANNEL) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 using datakit::SoundIds;
@@ -260,6 +261,32 @@ TEST_F(SoundManagerTest, ALongSoundIsRefilledByHalvesWithoutGapsAndFreesItsChann
     EXPECT_EQ(Energy(mix, 3100, int(freedAt)), 0.0);
 }
 
+TEST_F(SoundManagerTest, ASoundWhoseRecordIsDeletedWhilePlayingEndsThereAndFreesItsChannel)
+{
+    ASSERT_EQ(SoundManager::PlaySound(SoundIds::LONG_TONE, 0, 0, false, 0, false), 0);
+    for (int t = 0; t < 500; t += 50) {
+        SoundManager::Update();
+        advance(50);
+    }
+    // The server deletes the record (length 0) while it plays.
+    const uint8_t address[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, address, 4);
+    ASSERT_TRUE(CDHDCache::AddVersionedItem(CStreamBuf::SOUND_INDEX_FILE, CStreamBuf::SOUND_DATA_FILE,
+                                            SoundIds::LONG_TONE, 0, nullptr, 0));
+    uint32_t freedAt = 0;
+    for (uint32_t t = 500; t <= 4000 && !freedAt; t += 50) {
+        SoundManager::Update();
+        if (SoundManager::GetChannel(0)->soundId() == CStreamBuf::FREE)
+            freedAt = t;
+        advance(50);
+    }
+    // What the buffer held is heard out (two halves at most), then silence: it is never repeated.
+    EXPECT_NE(freedAt, 0u);
+    EXPECT_LE(freedAt, 500u + 1490u + 100u);
+    const auto mix = audio().recording();
+    EXPECT_EQ(Energy(mix, 500 + 1490 + 100, 4000), 0.0);
+}
+
 TEST_F(SoundManagerTest, TheAmbientLoopFadesInAndAQuickReturnSwapsTheTwoLoopsInsteadOfRestarting)
 {
     SoundManager::SetAmbientSound(SoundIds::SHORT_LOOP);
@@ -298,6 +325,32 @@ TEST_F(SoundManagerTest, TheAmbientLoopFadesInAndAQuickReturnSwapsTheTwoLoopsIns
     SoundManager::SetAmbientSound(0);
     EXPECT_EQ(SoundManager::CurrentAmbient().channel, -1);
     EXPECT_EQ(SoundManager::FadingAmbient().channel, 0);
+}
+
+TEST_F(SoundManagerTest, AThirdAmbientSoundWithinTheFadeStopsTheLoopThatWasFadingOut)
+{
+    SoundManager::SetAmbientSound(SoundIds::SHORT_LOOP);
+    for (int i = 0; i < 15; ++i)
+        SoundManager::Update();
+    SoundManager::SetAmbientSound(SoundIds::TONE); // channel 0 fades out
+    SoundManager::Update();
+    SoundManager::SetAmbientSound(SoundIds::LONG_TONE); // channel 1 fades out in its place
+    EXPECT_EQ(SoundManager::FadingAmbient().channel, 1);
+    const int current = SoundManager::CurrentAmbient().channel;
+    ASSERT_NE(current, -1);
+    // Nothing would fade the first loop any more: left alone it would loop on for ever.
+    auto playing = [this](int id) {
+        int n = 0;
+        for (int i = 0; i < SoundManager::CHANNEL_COUNT; ++i)
+            n += soundOn(i) == id;
+        return n;
+    };
+    EXPECT_EQ(playing(SoundIds::SHORT_LOOP), 0);
+    for (int i = 0; i < 40; ++i)
+        SoundManager::Update();
+    EXPECT_EQ(playing(SoundIds::SHORT_LOOP), 0);
+    EXPECT_EQ(playing(SoundIds::TONE), 0);
+    EXPECT_EQ(soundOn(current), SoundIds::LONG_TONE);
 }
 
 TEST_F(SoundManagerTest, SoundOffSilencesTheFadingLoopForGoodAndTheCurrentOneResumesFadingIn)

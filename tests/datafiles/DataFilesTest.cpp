@@ -10,6 +10,7 @@
 #include "datakit/DemoInstallation.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -510,6 +511,73 @@ TEST_P(DataFilesOnlyTest, RandomOverlayFilesAreReadSafely)
     }
     EXPECT_EQ(reports.fatals(), 0);
 }
+
+// A data file taken out of the installation folder, left nowhere or moved to the medium's folder,
+// under either installation kind.
+struct MissingFileCase {
+    const char* name;
+    int file;
+    bool onMedium;
+    bool maximumInstall;
+    const char* fatalStart; // null: the client goes on
+    bool readDirectly;      // when it goes on and the file was found
+};
+
+class MissingDataFiles : public FilesFixture, public ::testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(MissingDataFiles, RequiredFilesAreLookedForOnTheMediumUnlessTheInstallIsMaximum)
+{
+    const MissingFileCase& c = GetParam();
+    ASSERT_TRUE(datakit::WriteDemoInstallation(install));
+    // The medium's files are in its "client" folder.
+    const std::string medium = root + "/medium/";
+    datakit::CreateFolders(medium + "client/");
+    const std::string bytes = readFile(install + DataFileTable[c.file].name);
+    ASSERT_FALSE(bytes.empty());
+    std::remove((install + DataFileTable[c.file].name).c_str());
+    if (c.onMedium)
+        writeFile(medium + "client/" + DataFileTable[c.file].name, bytes);
+    FileManager::setInstallPaths(install, medium);
+    Options::state().CacheSize = 1;
+    Options::state().hdConfig = c.maximumInstall ? Options::MaxHD : Options::CacheConfig;
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+
+    if (c.fatalStart) {
+        ASSERT_EQ(reports.fatals(), 1);
+        ASSERT_FALSE(reports.boxes.empty());
+        EXPECT_EQ(reports.boxes.back().first.rfind(c.fatalStart, 0), 0u) << reports.boxes.back().first;
+        return;
+    }
+    EXPECT_EQ(reports.fatals(), 0);
+    EXPECT_EQ(CDHDCache::IsFound(c.file), c.onMedium);
+    if (!c.onMedium) {
+        EXPECT_EQ(CDHDCache::GetFixedRecord(c.file, 0), nullptr);
+        return;
+    }
+    EXPECT_EQ(CDHDCache::ReadsDirectly(c.file), c.readDirectly);
+    // The first record comes from the medium's copy.
+    const uint8_t* first = CDHDCache::GetFixedRecord(c.file, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::memcmp(first, bytes.data(), static_cast<size_t>(DataFileTable[c.file].recordSize)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingDataFiles,
+    ::testing::Values(
+        MissingFileCase{"OptionalNowhere", 29, false, false, nullptr, false},
+        MissingFileCase{"RequiredOnTheMedium", 15, true, false, nullptr, false},
+        MissingFileCase{"RequiredNowhere", 8, false, false,
+                        "CDHDCache::Init(): cannot open file 'sound.ksd' from either HD or CD. Please insert the "
+                        "Vetlora Online CD and try again.",
+                        false},
+        MissingFileCase{"RequiredNowhereOnAMaximumInstall", 8, false, true,
+                        "Failed to open 'sound.ksd' from HD using a maximum install.", false},
+        MissingFileCase{"RequiredOnlyOnTheMediumOfAMaximumInstall", 15, true, true,
+                        "Failed to open 'skills.idx' from HD using a maximum install.", false},
+        MissingFileCase{"OptionalNowhereOnAMaximumInstall", 29, false, true, nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class MappedFiles : public FilesFixture {};
 
