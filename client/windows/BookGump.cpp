@@ -213,6 +213,9 @@ void CBookGump::PreviousSpread()
 {
     if (leftPage == 0)
         return;
+    // Turned back as on: the turn lands after the double-click time, and a window that came up
+    // over the book meanwhile would hide the page turned to.
+    BringToFront(false);
     ShowSpread(leftPage - 2);
     PageSound();
 }

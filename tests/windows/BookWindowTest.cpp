@@ -341,6 +341,38 @@ TEST_F(BookWindow, ALongFormHeaderCarriesTheWholeFieldsInAWideScript)
     EXPECT_EQ(sentWithId(0xD4), std::vector<Bytes>{expected});
 }
 
+// The single click turns the page only once the double-click time has run out: a window that
+// came up over the book meanwhile must not hide the page the player turned, whichever way.
+TEST_F(BookWindow, ASingleClickOnEitherCornerTurnsAndRaisesTheBook)
+{
+    deliver(ts::BookHeaderMessage(WRITTEN_BOOK, false, false, 7, "Seven", ""));
+    CBookGump* w = window();
+    ASSERT_TRUE(w);
+    struct Case {
+        const char* name;
+        bool rightCorner;
+        int toLeftPage;
+    };
+    const Case cases[] = {
+        {"left corner turns back", false, 2},
+        {"right corner turns on", true, 6},
+    };
+    for (const Case& c : cases) {
+        w->ShowSpread(4);
+        const int px = c.rightCorner ? w->width - 2 : 2;
+        w->OnLButtonDown(px, 2);
+        w->OnLButtonUp(px, 2);
+        auto* over = new ProbeGump(0, 0, 50, 50, "over the book");
+        CGumpManager::AddGump(over, nullptr);
+        ASSERT_EQ(CGumpManager::Head(), over) << c.name;
+        clock += 600;
+        w->Update();
+        EXPECT_EQ(w->leftPage, c.toLeftPage) << c.name;
+        EXPECT_EQ(CGumpManager::Head(), w) << c.name;
+        delete over;
+    }
+}
+
 TEST_F(BookWindow, ADoubleClickOnTheRightCornerShowsTheLastSpread)
 {
     deliver(ts::BookHeaderMessage(WRITTEN_BOOK, false, false, 7, "Seven", ""));
