@@ -22,11 +22,98 @@ int Remap(DefTables::Table table, int graphic)
     return t ? t->GetAlternative(static_cast<uint16_t>(graphic), 0) : graphic;
 }
 
-bool DrawGrey(const CDrawItem& tile)
-{
-    const objectdraw::PassFacts& facts = objectdraw::CurrentPassFacts();
-    return facts.playerIsGhost || (facts.colorOutOfRange && !tile.IsInUpdateRange());
-}
+// What every land tile of a draw pass looks up alike, found once a pass: whether it is drawn grey
+// (a ghost sees all grey; with the out-of-range option, tiles past the player's update range are
+// grey), and the image or texture each land graphic is drawn with after the art remapping. A
+// frame draws hundreds of tiles of a few graphics, and asking the remap table, the art source
+// and the player for each tile cost 7% of the world frame's instructions. Nothing a pass
+// draws changes the tables, the art or the player; outside a pass everything is asked afresh.
+class LandPass {
+public:
+    static LandPass& Current()
+    {
+        static LandPass p;
+        const DrawManager::State& d = DrawManager::state();
+        if (!p.m_kept || !d.drawing || p.m_pass != d.drawPass)
+            p.Read(d.drawing, d.drawPass);
+        return p;
+    }
+
+    bool Grey(const CDrawItem& tile) const
+    {
+        return m_greyAll || (m_greyOutside && (std::abs(tile.locX - m_centreX) > m_range ||
+                                               std::abs(tile.locY - m_centreY) > m_range));
+    }
+
+    // The image of a flat tile's graphic, null when it is never drawn or has none.
+    const render::Pixel* FlatImage(int landGraphic)
+    {
+        Flat& f = m_flat[static_cast<unsigned>(landGraphic) % SLOTS];
+        if (f.graphic != landGraphic) {
+            const int graphic = Remap(DefTables::Art, landGraphic);
+            f.graphic = landGraphic;
+            f.image = graphic == NEVER_DRAWN_LAND ? nullptr : render::WorldArt().LandImage(graphic);
+        }
+        return f.image;
+    }
+
+    // The texture of a stretched tile's graphic, null when it is never drawn or has none.
+    const render::Pixel* Texture(int landGraphic, int& sizeCode)
+    {
+        Textured& t = m_textured[static_cast<unsigned>(landGraphic) % SLOTS];
+        if (t.graphic != landGraphic) {
+            t.graphic = landGraphic;
+            t.texture = nullptr;
+            t.sizeCode = 0;
+            const int graphic = Remap(DefTables::TextErr, landGraphic);
+            render::WorldArtSource& art = render::WorldArt();
+            const int textureId = graphic == NEVER_DRAWN_LAND ? 0 : art.LandTextureId(graphic);
+            if (textureId > 0 && textureId < MAX_TEXTURE_ID)
+                t.texture = art.Texture(textureId, t.sizeCode);
+        }
+        sizeCode = t.sizeCode;
+        return t.texture;
+    }
+
+private:
+    static constexpr unsigned SLOTS = 64;
+    struct Flat {
+        int graphic = -1;
+        const render::Pixel* image = nullptr;
+    };
+    struct Textured {
+        int graphic = -1;
+        const render::Pixel* texture = nullptr;
+        int sizeCode = 0;
+    };
+
+    void Read(bool drawing, uint32_t pass)
+    {
+        const objectdraw::PassFacts& facts = objectdraw::CurrentPassFacts();
+        const CDrawItem* player = DrawManager::GetPlayer();
+        m_greyAll = facts.playerIsGhost;
+        m_greyOutside = facts.colorOutOfRange && player;
+        m_centreX = player ? player->locX : 0;
+        m_centreY = player ? player->locY : 0;
+        m_range = DrawManager::PlayerUpdateRange();
+        for (Flat& f : m_flat)
+            f = Flat{};
+        for (Textured& t : m_textured)
+            t = Textured{};
+        m_kept = drawing;
+        m_pass = pass;
+    }
+
+    bool m_kept = false;
+    uint32_t m_pass = 0;
+    bool m_greyAll = false;
+    bool m_greyOutside = false;
+    int m_centreX = 0;
+    int m_centreY = 0;
+    int m_range = 0;
+    Flat m_flat[SLOTS];
+    Textured m_textured[SLOTS];
+};
 
 } // namespace
 
@@ -61,14 +148,13 @@ bool CLandTile::IsHiddenByRoof() const
 
 void CLandTile::DrawClip(const render::Rect& clip)
 {
-    const int graphic = Remap(DefTables::Art, landGraphic);
-    if (graphic == NEVER_DRAWN_LAND)
-        return;
-    const render::Pixel* image = render::WorldArt().LandImage(graphic);
+    LandPass& pass = LandPass::Current();
+    const render::Pixel* image = pass.FlatImage(landGraphic);
     if (!image)
         return;
-    render::DrawFlatLand(image, GetDrawRect().left - DrawManager::state().viewOffsetX,
-                         GetDrawRect().top - DrawManager::state().viewOffsetY, clip, DrawGrey(*this));
+    const DrawManager::State& d = DrawManager::state();
+    const render::Rect& at = GetDrawRect();
+    render::DrawFlatLand(image, at.left - d.viewOffsetX, at.top - d.viewOffsetY, clip, pass.Grey(*this));
 }
 
 // ---- stretched tiles ----
@@ -181,15 +267,11 @@ bool CStretchedLandTile::IsHiddenByRoof() const
 
 void CStretchedLandTile::DrawClip(const render::Rect& clip)
 {
-    const int graphic = Remap(DefTables::TextErr, landGraphic);
-    if (backFacing || graphic == NEVER_DRAWN_LAND)
+    if (backFacing)
         return;
-    render::WorldArtSource& art = render::WorldArt();
-    const int textureId = art.LandTextureId(graphic);
-    if (textureId <= 0 || textureId >= MAX_TEXTURE_ID)
-        return;
+    LandPass& pass = LandPass::Current();
     int sizeCode = 0;
-    const render::Pixel* texture = art.Texture(textureId, sizeCode);
+    const render::Pixel* texture = pass.Texture(landGraphic, sizeCode);
     if (!texture)
         return;
     const int max = sizeCode ? 127 : 63;
@@ -202,7 +284,7 @@ void CStretchedLandTile::DrawClip(const render::Rect& clip)
         {X + 23, R - 4 * corner[2] + 45, max, max, shade[2]},
         {X, R - 4 * corner[3] + 22, 0, max, shade[3]},
     };
-    const bool grey = DrawGrey(*this);
+    const bool grey = pass.Grey(*this);
     auto draw = [&](int t) {
         render::DrawTexturedTriangle(texture, sizeCode, v[triangle[t][0]], v[triangle[t][1]],
                                      v[triangle[t][2]], clip, grey);

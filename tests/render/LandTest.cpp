@@ -2,6 +2,7 @@
 // rasteriser's coverage and texture corners.
 #include "FakeWorldArt.h"
 #include "WorldTestSupport.h"
+#include "config/ConfigOptions.h"
 #include "render/LandTile.h"
 #include "render/ShadeTable.h"
 #include "render/SpanKernels.h"
@@ -340,6 +341,96 @@ TEST_F(StretchedDraw, LandAboveDrawsOnlyTheLowerTriangle)
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W / 2 - 1; ++x)
             EXPECT_EQ(buffer[y * W + x], 0) << x << "," << y;
+}
+
+// A draw pass looks up each land graphic's image and the player's range once for all its tiles:
+// what changed between two passes (the player's cell, the option, the ghost state, the art
+// itself) shows in the next pass, and a tile drawn outside a pass reads everything afresh.
+class LandPassTest : public LandTest {
+protected:
+    void SetUp() override
+    {
+        LandTest::SetUp();
+        savedOutOfRange = Options::state().ColorOutOfRange;
+        Options::state().ColorOutOfRange = 1;
+        DrawManager::ScrollDrawTable(100, 100);
+        player = new TestItem(TestItem::PLAYER, 100, 100, 0);
+        player->tiny = true;
+        player->AddToDrawList();
+        DrawManager::SetPlayer(player);
+        DrawManager::SetPlayerUpdateRange(2);
+        near = Tile(101, 100);
+        far = Tile(104, 100);
+        CentreViewOn(102, 100);
+    }
+    void TearDown() override
+    {
+        Options::state().ColorOutOfRange = savedOutOfRange;
+        LandTest::TearDown();
+    }
+    static CLandTile* Tile(int x, int y)
+    {
+        auto* tile = new CLandTile;
+        tile->Set(3, x, y, 0);
+        tile->AddToDrawList();
+        return tile;
+    }
+    // The first pixel of the tile's row 21 as drawn.
+    render::Pixel Drawn(const CLandTile* tile) const
+    {
+        const render::LandRow& row = render::LandRows()[21];
+        const int x = tile->GetDrawRect().left - DrawManager::state().viewOffsetX + row.start;
+        const int y = tile->GetDrawRect().top - DrawManager::state().viewOffsetY + 21;
+        return buffer[static_cast<size_t>(y) * W + x];
+    }
+    render::Pixel Shown(int graphic, bool grey)
+    {
+        const render::Pixel p = FakeWorldArt::LandPixel(graphic, render::LandRows()[21].firstPixel);
+        return grey ? art.Grey(p) : p;
+    }
+
+    int savedOutOfRange = 0;
+    TestItem* player = nullptr;
+    CLandTile* near = nullptr;
+    CLandTile* far = nullptr;
+};
+
+TEST_F(LandPassTest, EachPassSeesWhatChangedBeforeIt)
+{
+    struct Step {
+        const char* name;
+        int playerX;
+        int outOfRange;
+        bool ghost;
+        int artOf3; // the graphic whose pattern land graphic 3's image holds
+        bool nearGrey, farGrey;
+    };
+    const Step steps[] = {
+        {"player by the near tile", 100, 1, false, 3, false, true},
+        {"player by the far tile", 104, 1, false, 3, true, false},
+        {"option off", 104, 0, false, 3, false, false},
+        {"ghost", 104, 0, true, 3, true, true},
+        {"image replaced", 100, 1, false, 5, false, true},
+    };
+    for (const Step& s : steps) {
+        player->locX = static_cast<int16_t>(s.playerX);
+        Options::state().ColorOutOfRange = s.outOfRange;
+        art.ghost = s.ghost;
+        art.land[3] = art.land[s.artOf3];
+        std::fill(buffer.begin(), buffer.end(), 0);
+        DrawManager::DrawRect({0, 0, W, H});
+        EXPECT_EQ(Drawn(near), Shown(s.artOf3, s.nearGrey)) << s.name;
+        EXPECT_EQ(Drawn(far), Shown(s.artOf3, s.farGrey)) << s.name;
+    }
+    // Outside a pass, right after one: the player has moved off to the far tile, and land
+    // graphic 3 holds its own image again.
+    player->locX = 104;
+    art.AddLand(3);
+    std::fill(buffer.begin(), buffer.end(), 0);
+    near->DrawClip({0, 0, W, H});
+    EXPECT_EQ(Drawn(near), Shown(3, true));
+    far->DrawClip({0, 0, W, H});
+    EXPECT_EQ(Drawn(far), Shown(3, false));
 }
 
 TEST_F(LandTest, FlatTileHiddenAboveTheLandLimit)
