@@ -60,6 +60,7 @@ constexpr GridMaking GRIDS[CCharCreationGump::HUE_KINDS] = {
 
 // Colour swatch rows of the right box, by hue kind (facial hair only for a male).
 constexpr int SWATCH_Y[CCharCreationGump::HUE_KINDS] = {154, 289, 334, 199, 244};
+constexpr int SWATCH_X = 490, SWATCH_WIDTH = 121, SWATCH_HEIGHT = 24;
 
 CCharCreationGump* Screen(CGump* gump)
 {
@@ -254,8 +255,13 @@ void CCharCreationGump::RefreshPreview()
     for (int kind = 0; kind < HUE_KINDS; ++kind) {
         if (kind == FACIAL_HUE && female)
             continue;
-        const int y0 = cc::SWATCH_Y[kind];
-        render::BitmapFillRect(490, y0, 490 + 121, y0 + 24, GumpHueColour(hues[kind] + 1, 0), *bitmap);
+        // The swatch is the size of a style field; the pairwise rectangle fill would give it an
+        // even width and take the bounds as inclusive.
+        const render::Pixel colour = GumpHueColour(hues[kind] + 1, 0);
+        for (int y = cc::SWATCH_Y[kind]; y < cc::SWATCH_Y[kind] + cc::SWATCH_HEIGHT; ++y)
+            for (int x = cc::SWATCH_X; x < cc::SWATCH_X + cc::SWATCH_WIDTH; ++x)
+                if (bitmap->contains(x, y))
+                    bitmap->at(x, y) = colour;
     }
 
     hairField->value = HAIR[hairIndex].maleItem;

@@ -382,6 +382,49 @@ TEST_F(CharacterCreation, StyleLabelsStandAboveTheirFieldsWhichShowTheirTextWhol
     }
 }
 
+// Each colour swatch of the right box is the size of a style field, 121 x 24: a new hue repaints
+// exactly that rectangle and nothing beside or below it.
+TEST_F(CharacterCreation, AColourSwatchIsAFieldSizedRectangleOfItsHue)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::MAGE));
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->sex, 0) << "the facial hair swatch is a male's";
+    struct Swatch {
+        CCharCreationGump::HueKind kind;
+        int top;
+    };
+    const Swatch swatches[] = {{CCharCreationGump::SKIN, 154},
+                               {CCharCreationGump::SHIRT, 199},
+                               {CCharCreationGump::PANTS, 244},
+                               {CCharCreationGump::HAIR_HUE, 289},
+                               {CCharCreationGump::FACIAL_HUE, 334}};
+    // The right box only: the figure, hued too, stands in the left half.
+    const render::Rect rightBox{475, 125, 640, 440};
+    for (const Swatch& s : swatches) {
+        screen->hues[s.kind] = 10;
+        screen->RefreshPreview();
+        const render::Bitmap16 before = *screen->frames[0].bitmap;
+        screen->hues[s.kind] = 200;
+        screen->RefreshPreview();
+        const render::Bitmap16& now = *screen->frames[0].bitmap;
+        int left = -1, right = -1, top = -1, bottom = -1;
+        for (int y = rightBox.top; y < rightBox.bottom; ++y)
+            for (int x = rightBox.left; x < rightBox.right; ++x)
+                if (now.at(x, y) != before.at(x, y)) {
+                    left = left < 0 ? x : std::min(left, x);
+                    right = std::max(right, x);
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        EXPECT_EQ(left, 490) << "kind " << s.kind;
+        EXPECT_EQ(right - left + 1, 121) << "kind " << s.kind;
+        EXPECT_EQ(top, s.top) << "kind " << s.kind;
+        EXPECT_EQ(bottom - top + 1, 24) << "kind " << s.kind;
+    }
+}
+
 // The statistic captions and values are painted only with the sliders; what they add must end
 // above each statistic's slider rather than run under it.
 TEST_F(CharacterCreation, StatisticCaptionsStandAboveTheirSliders)
