@@ -256,6 +256,54 @@ TEST_F(Buttons, TextButtonLabelsAreCentredAndNeverLeftOfTheButton)
     EXPECT_EQ(t->label, u"Welcome");
 }
 
+TEST_F(Buttons, TextButtonLabelsTakeTheStatesColourAndDropTwoPixelsWhilePressed)
+{
+    window = new RecorderGump(100, 100, 300, 200);
+    CGumpManager::AddGump(window, nullptr);
+    auto* t = new CTextButtonGump(10, 10, 0, CButtonGump::PUSH, 0, nullptr, Ids::PUSH_BUTTON,
+                                  Ids::PUSH_BUTTON + 1, 0);
+    t->hoverArt = Ids::PUSH_BUTTON + 2;
+    CGumpManager::AddGump(t, window);
+    t->SetText(u"OK");
+    // A colour none of the three arts holds, so every pixel of it is the label's.
+    constexpr uint16_t NORMAL = 0x0421;
+    t->SetTextColor(NORMAL);
+    // The first row holding the colour, and how many pixels hold it.
+    const auto label = [&](uint16_t colour) {
+        t->Draw(render::Rect{0, 0, 640, 480});
+        const render::Bitmap16& b = *t->frames[0].bitmap;
+        int top = -1, count = 0;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                if (b.at(x, y) == colour) {
+                    top = top < 0 ? y : top;
+                    ++count;
+                }
+        return std::pair{top, count};
+    };
+    struct Case {
+        const char* state;
+        int frame;
+        bool hover;
+        uint16_t colour;
+        int drop;
+    };
+    const Case cases[] = {
+        {"normal", 0, false, NORMAL, 0},
+        {"hover", 0, true, CTextButtonGump::HIGHLIGHT_COLOUR, 0},
+        {"pressed", 1, false, CTextButtonGump::HIGHLIGHT_COLOUR, 2},
+    };
+    const auto [normalTop, normalCount] = label(NORMAL);
+    ASSERT_GT(normalCount, 0);
+    for (const Case& c : cases) {
+        t->currentFrame = c.frame;
+        t->hover = c.hover;
+        const auto [top, count] = label(c.colour);
+        EXPECT_EQ(top, normalTop + c.drop) << c.state;
+        EXPECT_EQ(count, normalCount) << c.state;
+    }
+}
+
 TEST_F(Buttons, ThumbsFollowTheDragInsideTheirTrackAndReportIt)
 {
     window = new RecorderGump(100, 100, 200, 200);
