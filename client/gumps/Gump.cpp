@@ -444,7 +444,8 @@ void CGump::ClampToScreen()
         w = 300, h = 200;
     } else if (IsContextHelp()) {
         w = 400, h = 300;
-    } else if (IsNewItemPropGump()) {
+    } else if (IsNewItemPropGump() || IsBBGump()) {
+        // The board's frame is its background art, kept here as its size rather than its art id.
         w = width, h = height;
     } else if (artId >= 0) {
         render::GumpArt::GetSize(artId, w, h);

@@ -509,9 +509,11 @@ void BoardWindowMessages::openBoard(CDynamicObj* board, const std::u16string& ti
     if (!board || !board->IsContainer())
         return;
     auto* container = static_cast<CContainerObj*>(static_cast<CObj*>(board));
-    // The player's placing of an open board stays as it is: the board only comes to the front.
+    // A board the server opens again is the player's way back to it: raised, and pulled back
+    // whole onto the screen wherever it was left.
     if (CBBGump* open = CBBGump::Of(container)) {
         open->BringToFront(false);
+        open->ClampToScreen();
         return;
     }
     CGumpManager::AddGump(new CBBGump(container, title), nullptr);

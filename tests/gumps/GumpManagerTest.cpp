@@ -331,6 +331,7 @@ public:
     bool IsChatGump() override { return m_kind == &CGump::IsChatGump; }
     bool IsContextHelp() override { return m_kind == &CGump::IsContextHelp; }
     bool IsNewItemPropGump() override { return m_kind == &CGump::IsNewItemPropGump; }
+    bool IsBBGump() override { return m_kind == &CGump::IsBBGump; }
 
 private:
     bool (CGump::*m_kind)();
@@ -346,7 +347,7 @@ TEST_F(GumpStack, ClampToScreenKeepsTheWholeWindowBySizeOfItsKind)
         {"options", &CGump::IsOptionsGump, 140, 80}, {"party", &CGump::IsPartyGump, 140, 80},
         {"hue", &CGump::IsHueGump, 350, 310},        {"chat", &CGump::IsChatGump, 340, 280},
         {"help", &CGump::IsContextHelp, 240, 180},   {"itemProps", &CGump::IsNewItemPropGump, 570, 410},
-        {"artless", &CGump::IsTextGump, 600, 450},
+        {"board", &CGump::IsBBGump, 570, 410},       {"artless", &CGump::IsTextGump, 600, 450},
     };
     for (const auto& c : cases) {
         auto* g = new KindProbe(c.kind, 70, 70);

@@ -69,13 +69,23 @@ TEST_F(BulletinBoard, ABoardOpensOnceAndOnlyForAnObjectThatIsThere)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title, u"Town board");
     EXPECT_EQ(window->x, (CGumpManager::ScreenWidth() - window->width) / 2);
-    // Parked part way past the screen's top-left corner, under another window.
-    window->x = -100;
-    window->y = -40;
-    CGumpManager::AddGump(new CGump(0, 0, nullptr, nullptr, 1, 10, 10), nullptr);
-    EXPECT_EQ(open(), window);
-    EXPECT_EQ(CGumpManager::Head(), window) << "the open board is raised";
-    EXPECT_EQ(std::pair(window->x, window->y), std::pair(-100, -40)) << "and stays where the player put it";
+    // Left under another window, part way off the screen or whole on it: opened again, the board
+    // is raised and pulled back whole onto the screen, and one that is on it stays where it is.
+    const int farX = CGumpManager::ScreenWidth() - window->width;
+    const int farY = CGumpManager::ScreenHeight() - window->height;
+    struct Case {
+        int x, y, wantX, wantY;
+    };
+    for (const Case c :
+         {Case{-100, -40, 0, 0}, Case{farX + 50, farY + 30, farX, farY}, Case{12, 34, 12, 34}}) {
+        window->x = c.x;
+        window->y = c.y;
+        CGumpManager::AddGump(new CGump(0, 0, nullptr, nullptr, 1, 10, 10), nullptr);
+        EXPECT_EQ(open(), window);
+        EXPECT_EQ(CGumpManager::Head(), window) << "the open board is raised";
+        EXPECT_EQ(std::pair(window->x, window->y), std::pair(c.wantX, c.wantY))
+            << "left at " << c.x << ", " << c.y;
+    }
     int boards = 0;
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
         boards += g->IsBBGump() ? 1 : 0;
