@@ -112,13 +112,22 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& relNa
         DIR* d = opendir(dir.c_str());
         if (!d)
             return {};
+        // A folder is no file, and a file no folder to look into: an entry of the wrong kind is
+        // passed over, so that a same-named entry of the right kind is found instead.
+        const bool wantFolder = slash != std::string::npos;
         std::string match;
         while (dirent* ent = readdir(d)) {
-            if (strcasecmp(ent->d_name, component.c_str()) == 0) {
-                match = ent->d_name;
-                if (match == component)
-                    break;
-            }
+            if (strcasecmp(ent->d_name, component.c_str()) != 0)
+                continue;
+            struct stat sb {};
+            if (stat((dir + ent->d_name).c_str(), &sb) != 0)
+                continue;
+            const bool isFolder = S_ISDIR(sb.st_mode);
+            if (isFolder != wantFolder)
+                continue;
+            match = ent->d_name;
+            if (match == component)
+                break;
         }
         closedir(d);
         if (match.empty())

@@ -132,6 +132,34 @@ TEST_F(FileManagerTest, DifferentlyCasedFileIsFoundOnTheRetryPass)
     FileManager::close(again);
 }
 
+// A folder that bears the asked name, as written or in another letter case, is no file: neither
+// pass opens it, and a file of the same name in another letter case is found in its place.
+TEST_F(FileManagerTest, AFolderIsNeverOpenedAsAFileOnEitherPass)
+{
+    datakit::CreateFolders(install + "Sounds/");
+    writeFile(install + "Sounds/a.wav", "wav");
+    struct Case {
+        const char* asked;
+        const char* file; // a file beside the folder, or null
+    };
+    for (const Case& c : {Case{"Sounds", nullptr}, Case{"sounds", nullptr}, Case{"sounds", "SOUNDS"}}) {
+        SCOPED_TRACE(c.asked);
+        if (c.file)
+            writeFile(install + c.file, "file");
+        FileManager::startup();
+        FILE* f = FileManager::open(c.asked, "rb");
+        if (!c.file) {
+            EXPECT_EQ(f, nullptr);
+            EXPECT_TRUE(FileManager::openFiles().empty());
+        } else {
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(FileManager::actualNameOf(f), install + c.file);
+        }
+        FileManager::close(f);
+        FileManager::shutdown();
+    }
+}
+
 TEST_F(FileManagerTest, MissingNameGivesNullAndNoEntry)
 {
     FileManager::startup();
