@@ -226,7 +226,7 @@ void HandleChatMessage(PacketReader& r)
         opened->OnResize(opened->width, opened->height, 0);
         opened->ClampToScreen();
         if (saved.minimised)
-            opened->Minimize();
+            opened->MinimizeReleasingKeys();
         return;
     }
     if (!chat)
@@ -558,6 +558,15 @@ void ChatGump::FocusInput()
     CGumpManager::SetFocus(input);
 }
 
+void ChatGump::MinimizeReleasingKeys()
+{
+    // Minimised, the input line is off the screen: keys left with it would vanish unseen, and the
+    // player could neither walk, nor speak, nor run a macro until a click somewhere took them back.
+    if (CGumpManager::GetFocus() == input)
+        CGumpManager::CommitFocus();
+    Minimize();
+}
+
 void ChatGump::OnChildEvent(const std::u16string& value, CGump* child)
 {
     const auto pick = [&](std::vector<ChatMenuRow>& rows) -> int {
@@ -765,7 +774,7 @@ void ChatGump::OnButton(int id)
         CGumpManager::DeleteLater(this);
         break;
     case MINIMISE:
-        Minimize();
+        MinimizeReleasingKeys();
         break;
     case WINDOW_RESIZE:
         messenger::Services().openResizeOutline(this, 93, 98, CGumpManager::ScreenWidth() - x,

@@ -4,6 +4,7 @@
 
 #include "config/ConfigOptions.h"
 #include "gumps/ButtonGump.h"
+#include "gumps/DesktopLayout.h"
 #include "messenger/ChatDialog.h"
 #include "messenger/ChatGump.h"
 #include "messenger/GMChatGump.h"
@@ -361,6 +362,41 @@ TEST_F(ChatGumpTest, AMinimisedWindowMovesOnlyOnceItsFirstClickHasExpired)
         EXPECT_TRUE(window->IsMinimized()) << "a drag is no double click";
     }
     delete gm;
+}
+
+// A minimised window shows no input line: the keys it held go back to the world, whether the
+// player minimised it or the saved layout opened it minimised, so that walking, speaking and
+// macros answer again at once.
+TEST_F(ChatGumpTest, MinimisingHandsTheKeysBackToTheWorld)
+{
+    const DesktopLayout::SavedRect before = DesktopLayout::state().chat;
+    struct Case {
+        const char* name;
+        bool savedMinimised;
+    } cases[] = {{"the minimise button", false}, {"a layout saved minimised", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopLayout::SavedRect saved;
+        if (c.savedMinimised) {
+            saved.x = 0;
+            saved.y = 480;
+            saved.width = 640;
+            saved.height = 260;
+            saved.minimised = true;
+        }
+        DesktopLayout::state().chat = saved;
+        Command(1005, u"Anna");
+        ChatGump* chat = ChatGump::Current();
+        ASSERT_NE(chat, nullptr);
+        if (!c.savedMinimised) {
+            ASSERT_EQ(CGumpManager::GetFocus(), chat->input) << "an opened window takes the keys";
+            chat->minimiseButton->callback(chat);
+        }
+        EXPECT_TRUE(chat->IsMinimized());
+        EXPECT_EQ(CGumpManager::GetFocus(), nullptr);
+        delete chat;
+    }
+    DesktopLayout::state().chat = before;
 }
 
 TEST_F(ChatGumpTest, LayoutFollowsTheWindowAndPaneSizes)
