@@ -417,9 +417,11 @@ int CBillGump::ChoiceAt(int px, int py)
 
 void CBillGump::OnLButtonDown(int px, int py)
 {
+    // A press on the bill raises the pair with the vendor window on top, as a press on that window does.
     if (CShopGump* s = Shop())
         s->BringToFront(false);
-    BringToFront(false);
+    else
+        BringToFront(false);
     click.Press(px, py);
     rowPressed = ChoiceAt(px, py);
     CGumpManager::SetCapture(this);

@@ -231,9 +231,10 @@ CBillGump* CShopGump::Bill() const
 
 void CShopGump::BringToFront(bool keepFocus)
 {
-    CGump::BringToFront(keepFocus);
+    // The bill comes up first so that the vendor window stays over it where the two overlap.
     if (CBillGump* b = Bill(); b && !b->closing)
         b->BringToFront(false);
+    CGump::BringToFront(keepFocus);
 }
 
 // A freed vendor's memory may hold the next mobile at once: the serial tells them apart (a dying

@@ -143,7 +143,7 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnHoverTick() override;
     void OnScroll(int position, int range, CGump* child) override;
-    // The bill comes up with its shop.
+    // The bill comes up with its shop, just under it.
     void BringToFront(bool keepFocus) override;
     // Drops are taken only to be refused.
     bool AcceptsDrop() override { return true; }

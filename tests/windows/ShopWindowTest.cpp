@@ -153,8 +153,8 @@ TEST_F(ShopWindow, WithTheStockSoldOutNoRowStartsSelected)
     EXPECT_EQ(s->selectedSerial, 0u);
 }
 
-// The pair comes up together: raising the shop brings its bill over it; and both take drops only
-// to refuse them, with the refusal sound.
+// The pair comes up together: raising the shop brings its bill up just under it; and both take
+// drops only to refuse them, with the refusal sound.
 TEST_F(ShopWindow, ThePairRisesTogetherAndRefusesDrops)
 {
     CShopGump* s = openBuy();
@@ -164,8 +164,8 @@ TEST_F(ShopWindow, ThePairRisesTogetherAndRefusesDrops)
     auto* other = new CGump(0, 0, nullptr, nullptr, 1, 10, 10);
     CGumpManager::AddGump(other, nullptr);
     s->BringToFront(false);
-    EXPECT_EQ(CGumpManager::Head(), b);
-    EXPECT_EQ(b->next, s);
+    EXPECT_EQ(CGumpManager::Head(), s);
+    EXPECT_EQ(s->next, b);
 
     uint32_t next = 0x702;
     for (CGump* target : {static_cast<CGump*>(s), static_cast<CGump*>(b)}) {
@@ -192,6 +192,48 @@ TEST_F(ShopWindow, ThePairRisesTogetherAndRefusesDrops)
         CObjectManager::state().held = HeldObject{};
     }
 }
+
+// A left press on either window of the pair, with another window over both, in buy and in sell
+// mode: the pair comes over the other window with the vendor window on top, where it covers the
+// bill's corner.
+struct PairPressCase {
+    const char* name;
+    bool sellMode;
+    bool onBill;
+};
+
+class PairPress : public ShopWindow, public testing::WithParamInterface<PairPressCase> {};
+
+TEST_P(PairPress, LeavesTheVendorWindowOverItsBill)
+{
+    if (GetParam().sellMode)
+        deliver(shopscript::SellListMessage());
+    else
+        deliver(shopscript::OpenShopMessage());
+    CShopGump* s = shop();
+    ASSERT_NE(s, nullptr);
+    CBillGump* b = bill();
+    ASSERT_NE(b, nullptr);
+    auto* other = new CGump(0, 0, nullptr, nullptr, 1, 10, 10);
+    CGumpManager::AddGump(other, nullptr);
+    if (GetParam().onBill) {
+        b->OnLButtonDown(5, 5);
+        b->OnLButtonUp(5, 5);
+    } else {
+        s->OnLButtonDown(5, 5);
+        s->OnLButtonUp(5, 5);
+    }
+    EXPECT_EQ(CGumpManager::Head(), s);
+    EXPECT_EQ(s->next, b);
+    EXPECT_EQ(b->next, other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PairPress,
+                         testing::Values(PairPressCase{"BuyVendorWindow", false, false},
+                                         PairPressCase{"BuyBill", false, true},
+                                         PairPressCase{"SellVendorWindow", true, false},
+                                         PairPressCase{"SellBill", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopWindow, RowTexts)
 {
