@@ -52,12 +52,15 @@ public:
         }
         CInputControlGump::OnKey(key);
     }
-    // The focus left this entry: the list ends its edit, so the entry loses the focus colour.
+    // The focus left this entry: the list ends its edit, so the entry loses the focus colour. A
+    // press on another entry has already made that one the list's focused entry (the press tells
+    // the list before the old focus is committed); the focus stays in the list then.
     void OnFocusCommitted() override
     {
         CInputControlGump::OnFocusCommitted();
         if (CEditListGump* list = AsEditList(parent))
-            list->EndEdit();
+            if (list->FocusedEntry() == this)
+                list->EndEdit();
     }
     bool placeholder = false;
 };

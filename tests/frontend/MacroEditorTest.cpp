@@ -155,6 +155,21 @@ TEST_F(EditorControlsTest, APressOutsideTheListGivesTheFocusedEntryItsColourBack
     EXPECT_EQ(list->FocusedEntry(), nullptr);
 }
 
+TEST_F(EditorControlsTest, APressOnAnotherEntryMovesTheFocusColourToIt)
+{
+    CEditListGump* list = IgnoreList({"Ann", "Bob"});
+    CInputControlGump* ann = list->Fields()[0];
+    CInputControlGump* bob = list->Fields()[1];
+    TypeInto(ann, "");
+    ASSERT_EQ(ann->hue, CEditListGump::FOCUS_HUE);
+    // The press tells the list before the old entry's edit is committed: the focus stays inside.
+    TypeInto(bob, "");
+    EXPECT_EQ(CGumpManager::GetFocus(), bob);
+    EXPECT_EQ(list->FocusedEntry(), bob);
+    EXPECT_EQ(bob->hue, CEditListGump::FOCUS_HUE);
+    EXPECT_EQ(ann->hue, CEditListGump::ENTRY_HUE);
+}
+
 TEST_F(EditorControlsTest, AFullListTakesNoMoreEntriesAndScrollsItsRows)
 {
     std::vector<std::string> names;
