@@ -43,6 +43,13 @@ public:
     }
     void OnKey(int key) override
     {
+        // In a list with a "(new)" line, Delete removes the whole entry (never that line); the
+        // key reaches the entry, which holds the focus, so it is handed to the list.
+        CEditListGump* list = AsEditList(parent);
+        if (key == GUMP_KEY_DELETE && list && list->newEntryMode) {
+            list->OnKey(key);
+            return;
+        }
         const bool typed = key >= 32 && key < GUMP_KEY_VIRTUAL_BASE;
         if (placeholder && (typed || key == 8)) {
             placeholder = false;

@@ -139,6 +139,23 @@ TEST_F(EditorControlsTest, DeleteKeyRemovesTheFocusedEntryButNeverTheNewLine)
     EXPECT_EQ(list->Fields()[0]->hue, CEditListGump::ENTRY_HUE);
 }
 
+// The Delete key as the window procedure delivers it: to the focus gump, the pressed entry.
+TEST_F(EditorControlsTest, DeletePressedInAnEntryRemovesItButNeverTheNewLine)
+{
+    CEditListGump* list = IgnoreList({"Ann", "Bob"});
+    const auto pressDelete = [](CInputControlGump* entry) {
+        entry->OnLButtonDown(2, 2); // the caret goes before the first character
+        entry->OnLButtonUp(2, 2);
+        ASSERT_EQ(CGumpManager::GetFocus(), entry);
+        CGumpManager::GetFocus()->OnKey(GUMP_KEY_DELETE);
+    };
+    pressDelete(list->Fields().back());
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Ann", "Bob", "(new)"}));
+    EXPECT_TRUE(list->Entries().back().placeholder);
+    pressDelete(list->Fields()[0]);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Bob", "(new)"}));
+}
+
 TEST_F(EditorControlsTest, APressOutsideTheListGivesTheFocusedEntryItsColourBack)
 {
     CEditListGump* list = IgnoreList({"Ann", "Bob"});
