@@ -1,5 +1,6 @@
 #include "frontend/EditListGump.h"
 
+#include "core/MemoryManager.h"
 #include "frontend/MacroListGump.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
@@ -59,6 +60,15 @@ public:
         }
         CInputControlGump::OnKey(key);
     }
+    // A press commits the old focus on its way to taking the focus, also when this entry held
+    // it; the focus stays in the list then.
+    void OnLButtonDown(int px, int py) override
+    {
+        pressing = true;
+        CInputControlGump::OnLButtonDown(px, py);
+        if (VALIDATE_RAW_POINTER(this))
+            pressing = false;
+    }
     // The focus left this entry: the list ends its edit, so the entry loses the focus colour. A
     // press on another entry has already made that one the list's focused entry (the press tells
     // the list before the old focus is committed); the focus stays in the list then.
@@ -66,10 +76,11 @@ public:
     {
         CInputControlGump::OnFocusCommitted();
         if (CEditListGump* list = AsEditList(parent))
-            if (list->FocusedEntry() == this)
+            if (!pressing && list->FocusedEntry() == this)
                 list->EndEdit();
     }
     bool placeholder = false;
+    bool pressing = false;
 };
 
 } // namespace edit_list

@@ -172,20 +172,34 @@ TEST_F(EditorControlsTest, APressOutsideTheListGivesTheFocusedEntryItsColourBack
     EXPECT_EQ(list->FocusedEntry(), nullptr);
 }
 
-TEST_F(EditorControlsTest, APressOnAnotherEntryMovesTheFocusColourToIt)
+// A press inside the list keeps the focus there: the press tells the list before the old focus
+// is committed, so neither a press on another entry nor a second press on the focused one may end
+// the pressed entry's edit.
+struct EntryPressCase {
+    const char* name;
+    std::vector<int> presses; // entry indexes, in order
+};
+
+class IgnoreListPresses : public EditorControlsTest, public ::testing::WithParamInterface<EntryPressCase> {};
+
+TEST_P(IgnoreListPresses, LeaveTheFocusColourOnTheLastPressedEntry)
 {
     CEditListGump* list = IgnoreList({"Ann", "Bob"});
-    CInputControlGump* ann = list->Fields()[0];
-    CInputControlGump* bob = list->Fields()[1];
-    TypeInto(ann, "");
-    ASSERT_EQ(ann->hue, CEditListGump::FOCUS_HUE);
-    // The press tells the list before the old entry's edit is committed: the focus stays inside.
-    TypeInto(bob, "");
-    EXPECT_EQ(CGumpManager::GetFocus(), bob);
-    EXPECT_EQ(list->FocusedEntry(), bob);
-    EXPECT_EQ(bob->hue, CEditListGump::FOCUS_HUE);
-    EXPECT_EQ(ann->hue, CEditListGump::ENTRY_HUE);
+    const std::vector<CInputControlGump*> fields = list->Fields();
+    for (int i : GetParam().presses)
+        TypeInto(fields[(size_t)i], "");
+    CInputControlGump* pressed = fields[(size_t)GetParam().presses.back()];
+    EXPECT_EQ(CGumpManager::GetFocus(), pressed);
+    EXPECT_EQ(list->FocusedEntry(), pressed);
+    for (CInputControlGump* field : fields)
+        EXPECT_EQ(field->hue, field == pressed ? CEditListGump::FOCUS_HUE : CEditListGump::ENTRY_HUE);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, IgnoreListPresses,
+                         ::testing::Values(EntryPressCase{"AnotherEntry", {0, 1}},
+                                           EntryPressCase{"TheSameEntryAgain", {0, 0}},
+                                           EntryPressCase{"BackToTheFirst", {0, 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorControlsTest, AFullListTakesNoMoreEntriesAndScrollsItsRows)
 {
