@@ -1,5 +1,6 @@
 #include "frontend/EditListGump.h"
 
+#include "core/MemoryManager.h"
 #include "frontend/MacroListGump.h"
 #include "gumps/ButtonGump.h"
 #include "gumps/GumpDraw.h"
@@ -43,6 +44,13 @@ public:
     }
     void OnKey(int key) override
     {
+        // In a list with a "(new)" line, Delete removes the whole entry (never that line); the
+        // key reaches the entry, which holds the focus, so it is handed to the list.
+        CEditListGump* list = AsEditList(parent);
+        if (key == GUMP_KEY_DELETE && list && list->newEntryMode) {
+            list->OnKey(key);
+            return;
+        }
         const bool typed = key >= 32 && key < GUMP_KEY_VIRTUAL_BASE;
         if (placeholder && (typed || key == 8)) {
             placeholder = false;
@@ -52,14 +60,27 @@ public:
         }
         CInputControlGump::OnKey(key);
     }
-    // The focus left this entry: the list ends its edit, so the entry loses the focus colour.
+    // A press commits the old focus on its way to taking the focus, also when this entry held
+    // it; the focus stays in the list then.
+    void OnLButtonDown(int px, int py) override
+    {
+        pressing = true;
+        CInputControlGump::OnLButtonDown(px, py);
+        if (VALIDATE_RAW_POINTER(this))
+            pressing = false;
+    }
+    // The focus left this entry: the list ends its edit, so the entry loses the focus colour. A
+    // press on another entry has already made that one the list's focused entry (the press tells
+    // the list before the old focus is committed); the focus stays in the list then.
     void OnFocusCommitted() override
     {
         CInputControlGump::OnFocusCommitted();
         if (CEditListGump* list = AsEditList(parent))
-            list->EndEdit();
+            if (!pressing && list->FocusedEntry() == this)
+                list->EndEdit();
     }
     bool placeholder = false;
+    bool pressing = false;
 };
 
 } // namespace edit_list

@@ -139,6 +139,23 @@ TEST_F(EditorControlsTest, DeleteKeyRemovesTheFocusedEntryButNeverTheNewLine)
     EXPECT_EQ(list->Fields()[0]->hue, CEditListGump::ENTRY_HUE);
 }
 
+// The Delete key as the window procedure delivers it: to the focus gump, the pressed entry.
+TEST_F(EditorControlsTest, DeletePressedInAnEntryRemovesItButNeverTheNewLine)
+{
+    CEditListGump* list = IgnoreList({"Ann", "Bob"});
+    const auto pressDelete = [](CInputControlGump* entry) {
+        entry->OnLButtonDown(2, 2); // the caret goes before the first character
+        entry->OnLButtonUp(2, 2);
+        ASSERT_EQ(CGumpManager::GetFocus(), entry);
+        CGumpManager::GetFocus()->OnKey(GUMP_KEY_DELETE);
+    };
+    pressDelete(list->Fields().back());
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Ann", "Bob", "(new)"}));
+    EXPECT_TRUE(list->Entries().back().placeholder);
+    pressDelete(list->Fields()[0]);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Bob", "(new)"}));
+}
+
 TEST_F(EditorControlsTest, APressOutsideTheListGivesTheFocusedEntryItsColourBack)
 {
     CEditListGump* list = IgnoreList({"Ann", "Bob"});
@@ -154,6 +171,35 @@ TEST_F(EditorControlsTest, APressOutsideTheListGivesTheFocusedEntryItsColourBack
     EXPECT_EQ(ann->hue, CEditListGump::ENTRY_HUE);
     EXPECT_EQ(list->FocusedEntry(), nullptr);
 }
+
+// A press inside the list keeps the focus there: the press tells the list before the old focus
+// is committed, so neither a press on another entry nor a second press on the focused one may end
+// the pressed entry's edit.
+struct EntryPressCase {
+    const char* name;
+    std::vector<int> presses; // entry indexes, in order
+};
+
+class IgnoreListPresses : public EditorControlsTest, public ::testing::WithParamInterface<EntryPressCase> {};
+
+TEST_P(IgnoreListPresses, LeaveTheFocusColourOnTheLastPressedEntry)
+{
+    CEditListGump* list = IgnoreList({"Ann", "Bob"});
+    const std::vector<CInputControlGump*> fields = list->Fields();
+    for (int i : GetParam().presses)
+        TypeInto(fields[(size_t)i], "");
+    CInputControlGump* pressed = fields[(size_t)GetParam().presses.back()];
+    EXPECT_EQ(CGumpManager::GetFocus(), pressed);
+    EXPECT_EQ(list->FocusedEntry(), pressed);
+    for (CInputControlGump* field : fields)
+        EXPECT_EQ(field->hue, field == pressed ? CEditListGump::FOCUS_HUE : CEditListGump::ENTRY_HUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, IgnoreListPresses,
+                         ::testing::Values(EntryPressCase{"AnotherEntry", {0, 1}},
+                                           EntryPressCase{"TheSameEntryAgain", {0, 0}},
+                                           EntryPressCase{"BackToTheFirst", {0, 1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorControlsTest, AFullListTakesNoMoreEntriesAndScrollsItsRows)
 {
