@@ -154,8 +154,19 @@ void HandlePlayerUpdate(PacketReader& r)
     const int pz = static_cast<int8_t>(z);
     // The player is placed before the map centre moves: the map fills the view around a placed
     // player only (after a facet change the player is out of the world until this update).
+    // A player already in the world only changes cell: taken out and placed again, its personal
+    // light would leave the global level and come back, and where either sum was clamped a level
+    // the server set since would shift.
     player->drawZ = pz;
-    player->MoveTo(x, y, pz);
+    if (player->detached) {
+        player->PlaceInWorld(x, y, pz);
+    } else {
+        Relisted(player, [&] {
+            player->locX = static_cast<int16_t>(x);
+            player->locY = static_cast<int16_t>(y);
+            player->locZ = static_cast<int16_t>(pz);
+        });
+    }
     MapManager::SetPosition(x, y, pz, key);
     Relisted(player, [&] {
         player->direction = direction & 0x7F;

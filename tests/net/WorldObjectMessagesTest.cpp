@@ -204,6 +204,27 @@ TEST_F(WorldMessageTest, PlayerUpdateMovesThePlayerAndTheMap)
     EXPECT_EQ(MapManager::CentreX(), 40);
 }
 
+// The player's own light moves the global level by its change; a player update only moves the
+// player, so a level the server set since stays as it was, even where the sum was clamped.
+TEST_F(WorldMessageTest, PlayerUpdateLeavesTheLightLevelAlone)
+{
+    Deliver(MobileIncoming(NPC, 30, 30, 0, {}));
+    Deliver(Msg(0x4E).u32(NPC).u8(9).Fixed());
+    EXPECT_EQ(CObjectManager::GlobalLight(), 0) << "another mobile's light is not the player's";
+    Deliver(Msg(0x4E).u32(PLAYER_SERIAL).u8(5).Fixed());
+    EXPECT_EQ(CObjectManager::GlobalLight(), 5);
+    CObjectManager::AddGlobalLight(-5); // the server's global level 0, as 0x4F sets it
+    ASSERT_EQ(CObjectManager::GlobalLight(), 0);
+
+    Deliver(
+        Msg(0x20).u32(PLAYER_SERIAL).u16(400).u8(0).u16(0).u8(0).u16(34).u16(33).u16(0).u8(4).u8(0).Fixed());
+    EXPECT_EQ(player->locX, 34);
+    EXPECT_EQ(player->locY, 33);
+    EXPECT_FALSE(player->detached);
+    EXPECT_EQ(player->personalLight, 5);
+    EXPECT_EQ(CObjectManager::GlobalLight(), 0);
+}
+
 TEST_F(WorldMessageTest, WalkAnswersReachTheWalkQueue)
 {
     player->SetWalkKey(0x11111111, 0);
