@@ -658,6 +658,49 @@ TEST_F(OptionsWindowTest, AWordAsLongAsTheFieldTakesIsHeldAsTheSavedListGivesItB
     EXPECT_EQ(WordLists::state().ObsceneWords, held) << "the saved list is read back as it was held";
 }
 
+// The word list's lines are typed into: whichever line was pressed last holds the keyboard focus,
+// and the keys the main window hands to the focus edit that line alone. Delete is one of them: it
+// cuts the character after the caret and never removes a line or adds one.
+struct WordPressCase {
+    const char* name;
+    std::vector<int> presses; // line indexes, in order
+    int key;
+    std::vector<std::u16string> after;
+};
+
+class WordListPresses : public OptionsWindowTest, public ::testing::WithParamInterface<WordPressCase> {};
+
+TEST_P(WordListPresses, SendTheKeysToTheLastPressedLine)
+{
+    WordLists::state().ObsceneWords = {u"darn", u"heck"};
+    OptionsGump* window = OpenFromKit();
+    window->SelectTab(OptionsGump::FILTER_TAB);
+    window->HandleButtonPress(OptionsGump::EDIT_PROFANITY);
+    CUnicodeEditListGump* list = window->wordList;
+    ASSERT_EQ(list->LineCount(), 3) << "the words, then the empty line for a new one";
+    std::vector<CUnicodeInputControlGump*> lines;
+    for (const CUnicodeEditListGump::LineNode& node : list->Lines())
+        lines.push_back(node.control);
+    for (int i : GetParam().presses)
+        Click(lines[static_cast<size_t>(i)], 2, 2); // the caret goes before the first character
+    EXPECT_EQ(CGumpManager::GetFocus(), lines[static_cast<size_t>(GetParam().presses.back())]);
+    ASSERT_NE(CGumpManager::GetFocus(), nullptr);
+    CGumpManager::GetFocus()->OnKey(GetParam().key);
+    std::vector<std::u16string> texts;
+    for (const CUnicodeEditListGump::LineNode& node : list->Lines())
+        texts.push_back(node.control->text);
+    EXPECT_EQ(texts, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WordListPresses,
+    ::testing::Values(WordPressCase{"AnotherLine", {0, 1}, 'x', {u"darn", u"xheck", u""}},
+                      WordPressCase{"TheSameLineAgain", {0, 0}, 'x', {u"xdarn", u"heck", u""}},
+                      WordPressCase{"BackToTheFirst", {0, 1, 0}, 'x', {u"xdarn", u"heck", u""}},
+                      WordPressCase{"DeleteInAWord", {1, 0}, GUMP_KEY_DELETE, {u"arn", u"heck", u""}},
+                      WordPressCase{"DeleteInTheEmptyLine", {0, 2}, GUMP_KEY_DELETE, {u"darn", u"heck", u""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OptionsWindowTest, ANameTypedIntoTheLastFreePlaceOfTheIgnoreListIsStored)
 {
     // Nineteen names and the "(new)" line fill the list: the name typed into that line gets no

@@ -12,6 +12,8 @@
 #include "gumps/YesNoGump.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -308,6 +310,45 @@ TEST_F(EditList, TabGoesToTheNextLine)
     line(0)->OnKey(9);
     EXPECT_EQ(CGumpManager::GetFocus(), line(1));
 }
+
+// A list with a "(new)" line: its lines take no typing, so a press leaves the keyboard focus with
+// the list and names the pressed line the current one; Delete, delivered to the focus as the main
+// window delivers it, removes that line but never the "(new)" line.
+struct NewLinePressCase {
+    const char* name;
+    std::vector<int> presses; // line indexes, in order
+    std::vector<std::u16string> afterDelete;
+};
+
+class NewLineListPresses : public EditList, public ::testing::WithParamInterface<NewLinePressCase> {};
+
+TEST_P(NewLineListPresses, LeaveTheLastPressedLineCurrentForDelete)
+{
+    list->newMode = true;
+    list->AddLine(u"Ann", 1);
+    list->AddLine(u"Bob", 2);
+    list->AddLine(u"(new)", 0);
+    for (int i : GetParam().presses) {
+        line(i)->OnLButtonDown(2, 2);
+        line(i)->OnLButtonUp(2, 2);
+    }
+    CUnicodeInputControlGump* pressed = line(GetParam().presses.back());
+    EXPECT_EQ(CGumpManager::GetFocus(), list);
+    EXPECT_EQ(list->CurrentLine(), pressed);
+    ASSERT_NE(CGumpManager::GetFocus(), nullptr);
+    CGumpManager::GetFocus()->OnKey(GUMP_KEY_DELETE);
+    std::vector<std::u16string> texts;
+    for (const CUnicodeEditListGump::LineNode& node : list->Lines())
+        texts.push_back(node.control->text);
+    EXPECT_EQ(texts, GetParam().afterDelete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, NewLineListPresses,
+                         ::testing::Values(NewLinePressCase{"AnotherLine", {0, 1}, {u"Ann", u"(new)"}},
+                                           NewLinePressCase{"TheSameLineAgain", {0, 0}, {u"Bob", u"(new)"}},
+                                           NewLinePressCase{"BackToTheFirst", {0, 1, 0}, {u"Bob", u"(new)"}},
+                                           NewLinePressCase{"TheNewLine", {1, 2}, {u"Ann", u"Bob", u"(new)"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 int g_yes = 0, g_no = 0;
 
