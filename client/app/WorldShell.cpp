@@ -306,6 +306,17 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
             if (g->IsProfileGump() && (serial == 0 || static_cast<CProfileGump*>(g)->serial == serial))
                 CGumpManager::DeleteLater(g);
         break;
+    case WindowKind::Shop:
+        // A vendor window's object is its vendor, which it keeps apart from the base owner; one
+        // whose vendor went shows none.
+        for (CGump* g = CGumpManager::Head(); g; g = g->next) {
+            if (!g->IsShopGump())
+                continue;
+            const CMobile* vendor = static_cast<CShopGump*>(g)->Vendor();
+            if (serial == 0 || (vendor && vendor->serial == serial))
+                CGumpManager::DeleteLater(g);
+        }
+        break;
     default:
         for (CGump* g = CGumpManager::Head(); g; g = g->next) {
             if (!worldshell::IsWindowOfKind(g, kind))

@@ -615,6 +615,8 @@ std::vector<Row> ClosedKindRows()
          Push({testshard::ChatCommandMessage(1005, "ENU", u"Alda", u"")})},
         {"ServerClosesTheShop", 11, 0, &CGump::IsShopGump, Push(openShop),
          Push({{0x1D, 0x00, 0x00, 0x07, 0x01}})},
+        {"ServerClosesTheShopOfAVendor", 11, shop::VENDOR, &CGump::IsShopGump, Push(openShop),
+         Push({{0x1D, 0x00, 0x00, 0x07, 0x01}})},
         {"ServerClosesTheContainerWindowsOfAContainer", 12, CLOSED_CRATE, &CGump::IsContainerGump,
          Push({testshard::house::ItemMessage(CLOSED_CRATE, W::CRATE, uint16_t(W::CENTRE_X),
                                              uint16_t(W::CENTRE_Y + 1), 0),
