@@ -21,7 +21,9 @@ using namespace wiring;
 
 constexpr int CLICK = datakit::SoundIds::DROP;
 constexpr int TONE = datakit::SoundIds::TONE;
-constexpr int SONG = 5;
+// Not the song the working rows' music message asks for: the rows share one client, and a song
+// already playing is not started again.
+constexpr int SONG = 6;
 constexpr int MUSIC_VOLUME = 17;
 // Client time for the short sounds of earlier rows to end: one still playing is not started again.
 constexpr int QUIET_TICKS = 20;
