@@ -202,6 +202,15 @@ void GMChatGump::FocusInput()
     CGumpManager::SetFocus(input);
 }
 
+void GMChatGump::MinimizeReleasingKeys()
+{
+    // Minimised, the input line is off the screen: keys left with it would vanish unseen, and the
+    // player could neither walk, nor speak, nor run a macro until a click somewhere took them back.
+    if (CGumpManager::GetFocus() == input)
+        CGumpManager::CommitFocus();
+    Minimize();
+}
+
 void GMChatGump::OnButton(int id)
 {
     switch (id) {
@@ -209,7 +218,7 @@ void GMChatGump::OnButton(int id)
         CGumpManager::DeleteLater(this);
         break;
     case MINIMISE:
-        Minimize();
+        MinimizeReleasingKeys();
         currentFrame = 1;
         break;
     case RESIZE:
@@ -311,7 +320,7 @@ void OpenGMChatWindow()
                    ? new GMChatGump(saved.x, saved.y, saved.width, saved.height, s.gmChatId, s.gmChatPeerName)
                    : new GMChatGump(0, 0, 640, 480, s.gmChatId, s.gmChatPeerName);
     if (placed && saved.minimised)
-        gm->Minimize();
+        gm->MinimizeReleasingKeys();
     // The service expects the join line a second time from the opener.
     MessengerSendWideText(MSG_CMD_GM_JOIN, gm->ChatArgument());
 }

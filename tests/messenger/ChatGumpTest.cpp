@@ -399,6 +399,21 @@ TEST_F(ChatGumpTest, MinimisingHandsTheKeysBackToTheWorld)
     DesktopLayout::state().chat = before;
 }
 
+// The GM chat window hides its input line the same way when minimised: the keys its input line
+// took with a click in the window go back to the world.
+TEST_F(ChatGumpTest, MinimisingTheGMChatHandsTheKeysBackToTheWorld)
+{
+    auto* gm = new GMChatGump(0, 0, 640, 480, 12, u"Anna");
+    gm->OnLButtonDown(gm->chatText->x + 5, gm->chatText->y + 5);
+    gm->OnLButtonUp(gm->chatText->x + 5, gm->chatText->y + 5);
+    ASSERT_EQ(CGumpManager::GetFocus(), gm->input) << "a click in the window gives it the keys";
+    gm->minimiseButton->OnLButtonDown(1, 1);
+    gm->minimiseButton->OnLButtonUp(1, 1);
+    EXPECT_TRUE(gm->IsMinimized());
+    EXPECT_EQ(CGumpManager::GetFocus(), nullptr);
+    delete gm;
+}
+
 TEST_F(ChatGumpTest, LayoutFollowsTheWindowAndPaneSizes)
 {
     Command(1005, u"Anna");

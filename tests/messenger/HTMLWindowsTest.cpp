@@ -244,6 +244,21 @@ TEST_F(MessengerWindows, AMinimisedWindowShowsUnreadMailAndComesBackOnADoubleCli
     EXPECT_EQ(services.sounds, std::vector<int>{HTMLGump::RESTORE_SOUND});
 }
 
+// Minimised, a window's boxes are off the screen: keys its body box held go back to the world, so
+// that walking, speaking and macros answer again at once.
+TEST_F(MessengerWindows, MinimisingHandsTheKeysOfItsBoxesBackToTheWorld)
+{
+    auto* window = new ProbeWindow(320, 160, {{HTMLBUTTON_MINIMISE, 0}, {HTMLBUTTON_CLOSE, 0}});
+    window->bodyBox = new HTMLBox(window, 0, 0, 0, true);
+    window->Relayout(0, 0);
+    window->bodyBox->TakeFocus();
+    ASSERT_EQ(CGumpManager::GetFocus(), window->bodyBox.get());
+    Click(window->WindowButton(HTMLBUTTON_MINIMISE));
+    ASSERT_TRUE(window->IsMinimized());
+    EXPECT_EQ(CGumpManager::GetFocus(), nullptr);
+    delete window;
+}
+
 // A messenger window is drawn whole, colour 0 included: the world never shows through a hole in
 // its frame.
 TEST_F(MessengerWindows, AWindowCoversTheWorldEvenWhereItsPictureHoldsColourZero)
