@@ -216,7 +216,7 @@ void LoadProfessions()
     FILE* file = FileManager::open(FILE_NAME, "r");
     if (!file) {
         VTReport::error(
-            "The professions file \"%s\" could not be opened: only the Advanced choice is offered.",
+            "The professions file \"%s\" could not be opened: only the Advanced choice is offered.\n",
             FILE_NAME);
         return;
     }

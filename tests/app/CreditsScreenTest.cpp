@@ -182,6 +182,9 @@ TEST_F(Credits, KeysAndButtonsEndTheShowingACloseEndsTheProgram)
         // Alt, F10 and keys held with Alt are the system's keys: they go by as any other message.
         {platform::EventKind::SysKeyDown, false},
         {platform::EventKind::KeyDown, true},
+        {platform::EventKind::LButtonDown, true},
+        {platform::EventKind::LButtonUp, true},
+        {platform::EventKind::RButtonDown, true},
         {platform::EventKind::RButtonUp, true},
     };
     for (const auto& [kind, ends] : events) {
@@ -199,6 +202,16 @@ TEST_F(Credits, KeysAndButtonsEndTheShowingACloseEndsTheProgram)
     host.events = {Ev(platform::EventKind::Close)};
     screen.Step();
     EXPECT_TRUE(screen.done);
+    EXPECT_EQ(host.exitCode, 1);
+    // The end of the message stream ends the program the same way, whatever code it carries.
+    CreditsScreen quitting(host);
+    ASSERT_TRUE(quitting.Load());
+    host.exitCode = -1;
+    platform::Event quit = Ev(platform::EventKind::Quit);
+    quit.code = 0;
+    host.events = {quit};
+    quitting.Step();
+    EXPECT_TRUE(quitting.done);
     EXPECT_EQ(host.exitCode, 1);
 }
 

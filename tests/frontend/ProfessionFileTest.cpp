@@ -3,6 +3,7 @@
 #include "datafiles/FilesFixture.h"
 
 #include "core/FileManager.h"
+#include "core/VTReport.h"
 #include "datakit/CreationData.h"
 #include "frontend/ProfessionFile.h"
 
@@ -170,6 +171,11 @@ TEST_F(ProfessionLoading, AMissingFileLeavesTheListEmptyUntilALaterTryFindsIt)
 {
     ProfessionGump::LoadProfessions();
     EXPECT_TRUE(state().list.empty());
+    // One whole line in the log: it names the file and ends, so the next report starts its own.
+    const std::string report = VTReport::lastText();
+    EXPECT_NE(report.find(ProfessionGump::FILE_NAME), std::string::npos) << report;
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back(), '\n') << report;
 
     writeFile(install + ProfessionGump::FILE_NAME, datakit::ProfessionsText());
     ProfessionGump::LoadProfessions();
