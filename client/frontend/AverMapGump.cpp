@@ -174,7 +174,7 @@ bool CAverMapGump::CreateCharacter()
     CharacterCreationRecord& r = s.record;
     const std::optional<int> slot = Creation::FirstFreeSlot();
     if (!slot) {
-        VTReport::error("Every character slot is taken: no character is created.");
+        VTReport::error("Every character slot is taken: no character is created.\n");
         FrontEnd::OpenMessageBox("You already have 5 characters.", nullptr, false);
         return false;
     }
