@@ -315,6 +315,42 @@ TEST_F(LoopbackTest, LossWithoutRecordRepeatsAndClosesEveryThirteenthPass)
     EXPECT_EQ(losses.frames, 26);
 }
 
+// The case above never has an open socket to close. Here the countdown is watched on a live one:
+// from its start at 0 the first loss outside the world closes the socket at once; after that only
+// every thirteenth loss does, and none while the player is in the world.
+TEST_F(LoopbackTest, LossCountdownClosesTheCurrentSocketAtOnceThenEveryThirteenthLoss)
+{
+    HookLosses();
+    ConnectionManager::State& st = ConnectionManager::state();
+    st.watchFlag = true;
+    st.lossCountdown = 0; // the module's starting value; earlier cases may have moved it
+    TestShard first;
+    CGameSock* s = Connect(first, "login")->socket;
+    ASSERT_EQ(GetCurrentGameSocket(), s);
+
+    HandleGameConnectionLost(s); // 0 -> -1: closed, the count starts again at 13
+    EXPECT_FALSE(s->IsOpen()) << "the first loss outside the world keeps the socket";
+
+    TestShard second;
+    ASSERT_EQ(s->Connect(TestShard::LOOPBACK, second.Port()), 1);
+    ASSERT_TRUE(second.Accept()) << second.LastError();
+    // Twelve losses count down to 1; the thirteenth reaches 0 in the world and keeps the socket.
+    for (int loss = 2; loss <= 14; ++loss) {
+        st.inWorldFlag = loss == 14;
+        HandleGameConnectionLost(s);
+        ASSERT_TRUE(s->IsOpen()) << "closed at loss " << loss;
+    }
+    st.inWorldFlag = false;
+    for (int loss = 15; loss <= 26; ++loss) { // 13 -> 1
+        HandleGameConnectionLost(s);
+        ASSERT_TRUE(s->IsOpen()) << "closed at loss " << loss;
+    }
+    HandleGameConnectionLost(s); // 1 -> 0 outside the world
+    EXPECT_FALSE(s->IsOpen()) << "the thirteenth loss after a reset keeps the socket";
+    EXPECT_EQ(losses.boxes, 27);
+    EXPECT_EQ(losses.frames, 27);
+}
+
 TEST_F(LoopbackTest, SendQueueOverflowDropsTheMessageButCountsIt)
 {
     TestShard shard;
