@@ -119,8 +119,9 @@ CProfileGump::CProfileGump(const std::u16string& title_, const std::u16string& a
 {
     name = "profile gump";
     artId = BACKGROUND_ART;
-    x = normalX = 170;
-    y = normalY = 90;
+    // Where it is made is also where it minimises when no icon cell is taken for it.
+    x = normalX = minimizedX = 170;
+    y = normalY = minimizedY = 90;
     width = ProfileArtWidth(BACKGROUND_ART);
     height = 300;
     pitch = (width + 7) & ~7;

@@ -2,9 +2,11 @@
 // editing the own profile and the update sent only for a changed text.
 #include "WindowFixture.h"
 
+#include "config/ConfigOptions.h"
 #include "net/PacketReader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -134,6 +136,22 @@ TEST_F(ProfileWindow, EditingStopsAt511Characters)
     type(w, u"bcde");
     EXPECT_EQ(w->textB.size(), 511u);
     EXPECT_EQ(w->textB.substr(509), u"bc");
+}
+
+// With no icon cell to take, a minimised window stays at its own minimised place, which is where
+// the window was made: not the top left corner under the menu bar.
+TEST_F(ProfileWindow, WithoutIconCellsTheMinimisedProfileStaysWhereItWasMade)
+{
+    Options::state().AutoArrangeMinimized = 0;
+    deliver(profile(0x77A, "Them", u"", u"theirs"));
+    CProfileGump* w = FindProfileGump(0x77A);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(std::pair(w->GetX(), w->GetY()), std::pair(170, 90));
+    w->Minimize();
+    EXPECT_TRUE(w->IsMinimized());
+    EXPECT_EQ(std::pair(w->GetX(), w->GetY()), std::pair(170, 90));
+    w->Restore();
+    EXPECT_EQ(std::pair(w->GetX(), w->GetY()), std::pair(170, 90));
 }
 
 // The minimise button stands above the scroll, where the window's own picture is empty: the
