@@ -215,9 +215,10 @@ int ComputeTimeZoneHours(long localMinusUtcSeconds)
 
 void WriteMetricsReport(bool collect, const Inputs& inputs)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    state().timeZoneHours = localtime_r(&now, &local) ? ComputeTimeZoneHours(local.tm_gmtoff) : 0;
+    // The zone's standard bias, summer time left out: the shards' distances, and so the server
+    // list's order, must not move by an hour twice a year.
+    tzset();
+    state().timeZoneHours = ComputeTimeZoneHours(-::timezone);
     if (!collect)
         return;
     MetricsSurvey(inputs);

@@ -7,6 +7,8 @@
 #include "net/PacketBuffer.h"
 #include "net/SystemSurvey.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -224,6 +226,22 @@ TEST(SystemSurveyCodes, VendorsEditionsAndTimeZones)
     EXPECT_EQ(SystemSurvey::ComputeTimeZoneHours(2 * 3600), -2);
     EXPECT_EQ(SystemSurvey::ComputeTimeZoneHours(-(5 * 3600 + 1800)), 5); // 330 minutes
     EXPECT_EQ(SystemSurvey::ComputeTimeZoneHours(0), 0);
+}
+
+// A zone one hour east whose summer time is in force all year: the hours are the standard ones.
+TEST(SystemSurveyCodes, TimeZoneHoursLeaveSummerTimeOut)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "XST-1XDT,0/0,J365/25", 1);
+    tzset();
+    SystemSurvey::WriteMetricsReport(false, SystemSurvey::Inputs{});
+    EXPECT_EQ(SystemSurvey::GetTimeZoneHours(), -1);
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(MachineFacts, SignatureAndDisplayCard)
