@@ -486,6 +486,12 @@ void CGump::PlaceAtMouse()
     ClampToScreen();
 }
 
+void CGump::StartAt(int px, int py)
+{
+    x = normalX = minimizedX = px;
+    y = normalY = minimizedY = py;
+}
+
 void CGump::Minimize()
 {
     if (cellX == 0 && cellY == 0 && Options::state().AutoArrangeMinimized) {

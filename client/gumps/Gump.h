@@ -263,6 +263,10 @@ public:
     void PlaceBesideGameView();
     // Its corner at the pointer, kept on the screen.
     void PlaceAtMouse();
+    // For a window placed after the base constructor: its current, normal and minimised positions
+    // all start at (px, py), as the base constructor's would, so that a window minimised without an
+    // icon cell stays where it was made instead of going to the top left corner.
+    void StartAt(int px, int py);
     void Minimize();
     void MinimizeClearingFrame2();
     void Restore();

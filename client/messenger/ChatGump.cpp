@@ -293,8 +293,7 @@ ChatGump* ChatGump::Current()
 ChatGump::ChatGump(int px, int py, int w, int h, const std::u16string& own) : ownName(own)
 {
     name = "ChatGump";
-    x = normalX = px;
-    y = normalY = py;
+    StartAt(px, py);
     width = w;
     height = h;
     pitch = w;

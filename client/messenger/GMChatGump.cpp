@@ -65,8 +65,7 @@ GMChatGump::GMChatGump(int px, int py, int w, int h, int32_t id, const std::u16s
     : chatId(id), gmName(gm.substr(0, NAME_UNITS))
 {
     name = "GMChatGump";
-    x = normalX = px;
-    y = normalY = py;
+    StartAt(px, py);
     width = pitch = w;
     height = h;
     frames.resize(2);

@@ -65,8 +65,7 @@ CAbilityBookGump::CAbilityBookGump(int ix, int iy) : CBookGump(ix, iy, OPEN_ART,
     render::Bitmap16* small = MakeFrame(1, std::max(mw, 1), std::max(mh, 1));
     ArtToBitmap(MINIMISED_ART, 0, 0, *small);
     if (ix == -1) {
-        x = CGumpManager::ScreenWidth() / 2 - width / 2;
-        y = CGumpManager::ScreenHeight() / 2 - height / 2;
+        StartAt(CGumpManager::ScreenWidth() / 2 - width / 2, CGumpManager::ScreenHeight() / 2 - height / 2);
     }
     pageCount = PAGES;
     leftPage = 1;

@@ -51,8 +51,7 @@ std::u16string Number(int n)
 CBookGump::CBookGump(int ix, int iy, int artId, CDynamicObj* bookItem) : item(bookItem), art(artId)
 {
     name = "book gump";
-    x = ix;
-    y = iy;
+    StartAt(ix, iy);
     render::GumpArt::GetSize(art, width, height);
     pitch = width;
     MakeFrame(0, width, height);

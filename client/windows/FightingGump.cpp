@@ -161,8 +161,7 @@ CFightingGump::CFightingGump(int ix, int iy)
 {
     using namespace fighting_detail;
     name = "fightingstyle gump";
-    x = normalX = ix;
-    y = normalY = iy;
+    StartAt(ix, iy);
     render::GumpArt::GetSize(BACKGROUND_ART, width, height);
     pitch = width;
     frames.resize(2);

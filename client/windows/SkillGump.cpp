@@ -248,8 +248,7 @@ CSkillGump::CSkillGump(int ix, int iy, bool copyOfOther)
     name = "skill gump";
     copyWindow = copyOfOther;
     SkillTable::LoadSkillNames();
-    x = normalX = ix;
-    y = normalY = iy;
+    StartAt(ix, iy);
     artId = -1;
     width = render::GumpArt::GetWidth(BACKGROUND_ART);
     backgroundArt = BACKGROUND_ART;

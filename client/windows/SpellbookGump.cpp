@@ -93,8 +93,7 @@ CSpellbookGump::CSpellbookGump(int ix, int iy, CSpellbookObj* spellbook)
     render::Bitmap16* small = MakeFrame(1, std::max(mw, 1), std::max(mh, 1));
     ArtToBitmap(MinimisedArt(kind), 0, 0, *small);
     if (ix == -1) {
-        x = CGumpManager::ScreenWidth() / 2 - width / 2;
-        y = CGumpManager::ScreenHeight() / 2 - height / 2;
+        StartAt(CGumpManager::ScreenWidth() / 2 - width / 2, CGumpManager::ScreenHeight() / 2 - height / 2);
     }
     if (book) {
         book->containerGump = this;

@@ -72,8 +72,7 @@ CTextGump::CTextGump(int ix, int iy)
 {
     using namespace textgump_detail;
     name = "text gump";
-    x = normalX = ix;
-    y = normalY = iy;
+    StartAt(ix, iy);
     width = pitch = (render::GumpArt::GetWidth(BACKGROUND_ART) + 7) / 8 * 8;
     height = 300;
     frames.resize(2);

@@ -106,8 +106,10 @@ CTipsGump::CTipsGump(int ix, int iy, const std::vector<std::string>& tipLines, b
 {
     using namespace tipsgump_detail;
     name = "tips gump";
-    x = normalX = isTip ? ix : 20;
-    y = normalY = isTip ? iy : 20;
+    if (isTip)
+        StartAt(ix, iy);
+    else
+        StartAt(20, 20);
     for (std::string& line : lines)
         line.resize(std::min(line.size(), LINE_CHARS));
     width = (render::GumpArt::GetWidth(BACKGROUND_ART) + 7) / 8 * 8;
