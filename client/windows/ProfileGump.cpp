@@ -120,8 +120,7 @@ CProfileGump::CProfileGump(const std::u16string& title_, const std::u16string& a
     name = "profile gump";
     artId = BACKGROUND_ART;
     // Where it is made is also where it minimises when no icon cell is taken for it.
-    x = normalX = minimizedX = 170;
-    y = normalY = minimizedY = 90;
+    StartAt(170, 90);
     width = ProfileArtWidth(BACKGROUND_ART);
     height = 300;
     pitch = (width + 7) & ~7;

@@ -106,10 +106,7 @@ CTipsGump::CTipsGump(int ix, int iy, const std::vector<std::string>& tipLines, b
 {
     using namespace tipsgump_detail;
     name = "tips gump";
-    if (isTip)
-        StartAt(ix, iy);
-    else
-        StartAt(20, 20);
+    StartAt(isTip ? ix : 20, isTip ? iy : 20);
     for (std::string& line : lines)
         line.resize(std::min(line.size(), LINE_CHARS));
     width = (render::GumpArt::GetWidth(BACKGROUND_ART) + 7) / 8 * 8;
