@@ -306,26 +306,15 @@ void AppWorldMessageServices::closeWindows(WindowKind kind, uint32_t serial)
             if (g->IsProfileGump() && (serial == 0 || static_cast<CProfileGump*>(g)->serial == serial))
                 CGumpManager::DeleteLater(g);
         break;
-    case WindowKind::Shop:
-        // A vendor window's object is its vendor, which it keeps apart from the base owner; one
-        // whose vendor went shows none.
-        for (CGump* g = CGumpManager::Head(); g; g = g->next) {
-            if (!g->IsShopGump())
-                continue;
-            const CMobile* vendor = static_cast<CShopGump*>(g)->Vendor();
-            if (serial == 0 || (vendor && vendor->serial == serial))
-                CGumpManager::DeleteLater(g);
-        }
-        break;
     default:
         for (CGump* g = CGumpManager::Head(); g; g = g->next) {
             if (!worldshell::IsWindowOfKind(g, kind))
                 continue;
             // A window matches a serial by the object it shows; one whose object went (a party
             // member's status bar kept while the member is out of sight) shows none.
-            const CObj* owner = g->owner;
+            const CObj* shown = g->ShownObject();
             if (serial != 0 &&
-                (!owner || !owner->IsDynamic() || static_cast<const CDynamicObj*>(owner)->serial != serial))
+                (!shown || !shown->IsDynamic() || static_cast<const CDynamicObj*>(shown)->serial != serial))
                 continue;
             CGumpManager::DeleteLater(g);
         }

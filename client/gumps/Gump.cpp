@@ -332,6 +332,11 @@ void CGump::OnMouseLeave()
     worldinput::Services().hoverItemProperties(0);
 }
 
+const CObj* CGump::ShownObject() const
+{
+    return owner;
+}
+
 void CGump::GetTooltip(std::u16string& out, int, int)
 {
     const int number = tooltipId != GUMP_NO_TOOLTIP ? tooltipId : artId;

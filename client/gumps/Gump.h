@@ -201,6 +201,9 @@ public:
     {
         return false;
     }
+    // The object the window shows, null when it shows none or its object went: the owner, or for
+    // a window that keeps its object apart from the owner (a vendor window's vendor), that object.
+    virtual const CObj* ShownObject() const;
     // The serial of the item under a point (container windows), 0 when none.
     virtual uint32_t GetItemSerialAt(int, int)
     {

@@ -244,6 +244,11 @@ CMobile* CShopGump::Vendor() const
     return vendor && vendor->IsStill(vendorSerial) ? vendor : nullptr;
 }
 
+const CObj* CShopGump::ShownObject() const
+{
+    return Vendor();
+}
+
 CContainerObj* CShopGump::LayerContainer(int layer) const
 {
     CMobile* v = Vendor();

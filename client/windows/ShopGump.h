@@ -121,6 +121,7 @@ public:
     void ScrollBy(int rows);
     CBillGump* Bill() const;
     CMobile* Vendor() const;
+    const CObj* ShownObject() const override;
     CContainerObj* LayerContainer(int layer) const;
     std::vector<Row> Rows() const;
     // The row text: the cached property name, or the localized text of a text id, with the price.
