@@ -169,7 +169,7 @@ void CButtonGump::OnRButtonUp(int px, int py)
 {
     // The right press made this button the capture, and a window that neither closes nor releases
     // it would leave it there: the next left click anywhere would press and fire this button.
-    CGumpManager::ReleaseCaptureOf(this);
+    CGump::OnRButtonUp(px, py); // the base releases the capture
     if (parent)
         parent->OnRButtonUp(px, py);
 }

@@ -121,7 +121,7 @@ void CThumbGump::OnRButtonUp(int px, int py)
 {
     // Left as the capture after a right click, the thumb would take the next left press anywhere
     // and scroll its window with every move of the pointer until the release.
-    CGumpManager::ReleaseCaptureOf(this);
+    CGump::OnRButtonUp(px, py); // the base releases the capture
     if (parent)
         parent->OnRButtonUp(px, py);
 }
