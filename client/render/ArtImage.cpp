@@ -203,7 +203,7 @@ template <class Span>
 [[gnu::always_inline]] inline void WalkUnclipped(const Span& span, const ArtImage& image, int x, int y)
 {
     const std::vector<uint32_t>& list = image.runList();
-    if (list.empty() && image.height() > 0) {
+    if (list.empty()) {
         WalkRows(span, image, x, y, 0, image.height());
         return;
     }

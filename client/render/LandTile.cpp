@@ -41,8 +41,7 @@ public:
 
     bool Grey(const CDrawItem& tile) const
     {
-        return m_greyAll || (m_greyOutside && (std::abs(tile.locX - m_centreX) > m_range ||
-                                               std::abs(tile.locY - m_centreY) > m_range));
+        return m_greyAll || (m_greyOutside && !tile.IsInRange(m_range, m_centreX, m_centreY));
     }
 
     // The image of a flat tile's graphic, null when it is never drawn or has none.

@@ -196,13 +196,18 @@ bool MountIsLarge(const CMobile& m)
     return m.mounted && mount && IsLargeBody(GetMountBody(mount->graphic));
 }
 
-// Hue bits of a worn item: the partial-hue bit for items whose art keeps its own colours.
-int WornItemHue(const CObj& item, int hue)
+// The hue with the partial mark when the item's art keeps colours of its own.
+int PartlyHued(const CObj& item, int hue)
 {
-    if (hue != objectdraw::GREY_HUE &&
-        (TileData::ItemFlags(item.displayGraphic) & objectdraw::FLAG_PARTIAL_HUE))
+    if (TileData::ItemFlags(item.displayGraphic) & objectdraw::FLAG_PARTIAL_HUE)
         hue |= render::BLIT_PARTIAL;
     return hue;
+}
+
+// Hue bits of a worn item: the grey hue greys the whole item, colours of its own included.
+int WornItemHue(const CObj& item, int hue)
+{
+    return hue == objectdraw::GREY_HUE ? hue : PartlyHued(item, hue);
 }
 
 void Blit(const FrameFind& f, bool mirrored, int hue, int x, int y, const render::Rect& clip)
@@ -742,10 +747,7 @@ void CorpseDrawClip(CCorpse& c, const render::Rect& clipIn)
         int itemHue = entryHue >= 0 ? entryHue : item->hue;
         // Only a ghost player greys a corpse's clothes; an item's own grey hue is a colour like any
         // other and leaves a partly hued item its own colours.
-        if (ghostPlayer)
-            itemHue = objectdraw::GREY_HUE;
-        else if (TileData::ItemFlags(item->displayGraphic) & objectdraw::FLAG_PARTIAL_HUE)
-            itemHue |= render::BLIT_PARTIAL;
+        itemHue = ghostPlayer ? objectdraw::GREY_HUE : PartlyHued(*item, itemHue);
         Blit(wf, mirrored, itemHue, ax, ay, clip);
     }
 }
