@@ -30,14 +30,8 @@ int Remap(DefTables::Table table, int graphic)
 // draws changes the tables, the art or the player; outside a pass everything is asked afresh.
 class LandPass {
 public:
-    static LandPass& Current()
-    {
-        static LandPass p;
-        const DrawManager::State& d = DrawManager::state();
-        if (!p.m_kept || !d.drawing || p.m_pass != d.drawPass)
-            p.Read(d.drawing, d.drawPass);
-        return p;
-    }
+    // The pass now being drawn (read afresh when a new one began, or outside a pass).
+    static LandPass& Current();
 
     bool Grey(const CDrawItem& tile) const
     {
@@ -113,6 +107,26 @@ private:
     Flat m_flat[SLOTS];
     Textured m_textured[SLOTS];
 };
+
+namespace landtile {
+struct State {
+    LandPass pass;
+};
+State& state()
+{
+    static State s;
+    return s;
+}
+} // namespace landtile
+
+LandPass& LandPass::Current()
+{
+    LandPass& p = landtile::state().pass;
+    const DrawManager::State& d = DrawManager::state();
+    if (!p.m_kept || !d.drawing || p.m_pass != d.drawPass)
+        p.Read(d.drawing, d.drawPass);
+    return p;
+}
 
 } // namespace
 
