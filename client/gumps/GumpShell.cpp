@@ -29,3 +29,11 @@ void InstallGumpShell(GumpShell* shell)
 {
     gumpshell::state().installed.install(shell);
 }
+
+void ShowWindowCursor(bool targetCursor)
+{
+    if (targetCursor)
+        Shell().SetCursor(TARGET_CURSOR);
+    else
+        Shell().SetPointerCursor(0);
+}

@@ -109,4 +109,8 @@ public:
 
 // The installed shell; the null one while none is installed. Installing null puts it back.
 GumpShell& Shell();
+// The cursor a window shows under the pointer: the target cursor while a target is up (asked for as
+// itself, since the window kinds' pointer request turns it into the arrow), else the arrow.
+constexpr int TARGET_CURSOR = 19;
+void ShowWindowCursor(bool targetCursor);
 void InstallGumpShell(GumpShell* shell);

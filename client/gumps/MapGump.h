@@ -20,7 +20,6 @@ class CMobile;
 class CMapGump : public CGump {
 public:
     static constexpr int DRAG_DISTANCE = 4;
-    static constexpr int TARGET_CURSOR = 19;
 
     // Made once at start-up, hidden until the player is in the world.
     CMapGump();

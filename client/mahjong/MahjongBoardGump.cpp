@@ -27,7 +27,6 @@ constexpr int DEFAULT_LINE_HEIGHT = 18;
 // A move this far from the press point in the own tray opens the points entry.
 constexpr int TRAY_DRAG_DISTANCE = 5;
 constexpr int SEAT_PICK_CURSOR = 39;
-constexpr int TARGET_CURSOR = 19;
 
 std::u16string Widen(const std::string& text)
 {
@@ -350,12 +349,7 @@ void CMahjongBoardGump::ForgetReferenceTo(CGump* gump)
 
 void MahjongBoardCursor(const CGump& window)
 {
-    // The pointer request turns every kind but the directions into the arrow: the target cursor is
-    // asked for as itself.
-    if (!window.IsMinimized() && Shell().IsTargeting())
-        Shell().SetCursor(mjboard::TARGET_CURSOR);
-    else
-        Shell().SetPointerCursor(0);
+    ShowWindowCursor(!window.IsMinimized() && Shell().IsTargeting());
 }
 
 void CMahjongBoardGump::OnMouseOver(int, int)

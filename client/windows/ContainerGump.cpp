@@ -600,11 +600,7 @@ void CContainerGump::OnLButtonUp(int, int)
 void CContainerGump::OnMouseOver(int px, int py)
 {
     const bool targeting = worldinput::Services().targeting();
-    // Asked as a pointer kind, the target cursor would come out as the arrow.
-    if (targeting && !IsMinimized())
-        Shell().SetCursor(TARGET_CURSOR);
-    else
-        Shell().SetPointerCursor(0);
+    ShowWindowCursor(targeting && !IsMinimized());
     if (IsMinimized())
         return;
     CDynamicObj* item = GetItemAt(px, py);

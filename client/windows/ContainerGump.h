@@ -30,8 +30,6 @@ public:
     static constexpr int GUMP_ITEM_OFFSET = 11369;
     static constexpr int TOP_BAND = 20; // above art 2330
     static constexpr int PILE_OFFSET = 5;
-    // The target cursor shown over the window while the client is targeting.
-    static constexpr int TARGET_CURSOR = 19;
     static constexpr int LIFT_SLOP = 4;
     static constexpr int HIGHLIGHT_HUE_ROW = 53;
     static constexpr int FLESH_ART = 0x6127;

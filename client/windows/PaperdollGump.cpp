@@ -516,12 +516,7 @@ void CPaperdollGump::OnMouseLeave()
 void CPaperdollGump::OnMouseOver(int px, int py)
 {
     WorldInputServices& input = worldinput::Services();
-    // The pointer request turns every kind but the directions into the arrow: the target cursor is
-    // asked for as itself.
-    if (input.targeting())
-        Shell().SetCursor(TARGET_CURSOR);
-    else
-        Shell().SetPointerCursor(0);
+    ShowWindowCursor(input.targeting());
     CObj* item = WornAt(LayerAt(px, py, 0));
     const uint32_t serial = item && item->IsDynamic() ? static_cast<CDynamicObj*>(item)->serial : 0;
     if (serial != shownItem) {

@@ -46,8 +46,6 @@ public:
     static constexpr int MINIMISED_ART = 2030;
     static constexpr int SCROLL_ART = 2002;
     static constexpr int BADGE_ART = 113;
-    // The target cursor shown over the window while the client is targeting.
-    static constexpr int TARGET_CURSOR = 19;
     static constexpr int ABILITY_ICON_ART = 11060;
     static constexpr int BADGE_GUMP_ID = 461;
     static constexpr int MALE_ITEM_BASE = 50000;

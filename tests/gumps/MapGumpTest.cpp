@@ -230,7 +230,7 @@ TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
 {
     CDynamicObj* ale = item(0x10, W::ALE, PX + 1, PY);
     input.targetUp = true;
-    input.cursor = CMapGump::TARGET_CURSOR;
+    input.cursor = TARGET_CURSOR;
     press(viewX(PX + 1, PY), viewY(PX + 1, PY));
     release(viewX(PX + 1, PY), viewY(PX + 1, PY));
     EXPECT_EQ(input.answers, std::vector<CDrawItem*>{ale});
@@ -244,7 +244,7 @@ TEST_F(MapGumpTest, APressEndsThePlacementGhostsAndItsReleaseAnswersTheTarget)
     const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
     ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
     input.targetUp = true;
-    input.cursor = CMapGump::TARGET_CURSOR;
+    input.cursor = TARGET_CURSOR;
     press(viewX(PX + 1, PY), viewY(PX + 1, PY));
     EXPECT_FALSE(PlacementPreview::IsActive());
     release(viewX(PX + 1, PY), viewY(PX + 1, PY));
@@ -273,7 +273,7 @@ TEST_F(MapGumpTest, ThePressThatEndsAPlacementsGhostsNeitherLiftsNorDrags)
         const int32_t component[5] = {W::BARREL, 0, 0, 0, 0};
         ASSERT_TRUE(PlacementPreview::SetObjectList(1, component, 0, 0, 0));
         input.targetUp = true;
-        input.cursor = CMapGump::TARGET_CURSOR;
+        input.cursor = TARGET_CURSOR;
         const int x = viewX(PX + 1, PY), y = viewY(PX + 1, PY);
         press(x, y);
         map->OnMouseDrag(x + c.dx, y);

@@ -223,7 +223,7 @@ TEST_F(ContainerGumpTest, ThePointerOverTheWindowIsTheTargetCursorWhileTargeting
     const Case cases[] = {
         {"not targeting", false, false, {}, {0}},
         // Asked as a pointer kind, 19 would come out as the arrow.
-        {"targeting", true, false, {CContainerGump::TARGET_CURSOR}, {}},
+        {"targeting", true, false, {TARGET_CURSOR}, {}},
         {"targeting, minimised", true, true, {}, {0}},
     };
     for (const Case& c : cases) {

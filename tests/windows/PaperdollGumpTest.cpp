@@ -234,7 +234,7 @@ TEST_F(PaperdollGumpTest, ThePointerOverTheWindowIsTheTargetCursorWhileTargeting
         g->OnMouseOver(200, 10);
         // Asked as a pointer kind, 19 would come out as the arrow.
         EXPECT_EQ(shell.cursorRequests,
-                  targeting ? std::vector<int>{CPaperdollGump::TARGET_CURSOR} : std::vector<int>{})
+                  targeting ? std::vector<int>{TARGET_CURSOR} : std::vector<int>{})
             << targeting;
         EXPECT_EQ(shell.pointerRequests, targeting ? std::vector<int>{} : std::vector<int>{0}) << targeting;
     }
