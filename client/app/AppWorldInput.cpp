@@ -456,7 +456,7 @@ void AppObjectServices::closeOwnedWindows(CMobile* mobile)
     if (!mobile)
         return;
     for (CGump* g = CGumpManager::Head(); g; g = g->next)
-        if (g->owner == mobile && !g->closing)
+        if (g->ShownObject() == mobile && !g->closing)
             CloseObjectWindow(g);
 }
 

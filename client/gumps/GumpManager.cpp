@@ -364,7 +364,8 @@ CGump* CGumpManager::FindObjectGump(CObj* object, bool wantPaperdoll, bool wantS
         // arrives before the safe point makes a new one instead of raising the one going away.
         if (g->closing)
             continue;
-        if (g->owner == object) {
+        // A vendor window keeps its vendor behind a checked handle rather than as its owner.
+        if (g->ShownObject() == object) {
             if (g->IsCourseGump() || g->IsStackGump())
                 return g;
             if (mobile) {

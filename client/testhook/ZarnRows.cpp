@@ -447,7 +447,7 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
     {false, ON_WINDOW, {}, R::Handle, [](Call& c, Reply& r) { return WindowHandle(r, c.window->firstChild); }},
     {false, ON_WINDOW, {}, R::Handle, [](Call& c, Reply& r) { return WindowHandle(r, c.window->lastChild); }},
     {false, ON_WINDOW, {}, R::Int, [](Call& c, Reply& r) { return Int(r, c.window->artId); }},
-    {false, ON_WINDOW, {}, R::Handle, [](Call& c, Reply& r) { return ObjectHandle(r, c.window->owner); }},
+    {false, ON_WINDOW, {}, R::Handle, [](Call& c, Reply& r) { return ObjectHandle(r, c.window->ShownObject()); }},
     {false, ON_WINDOW, {}, R::Int, [](Call& c, Reply& r) { return Int(r, int32_t(c.window->ownerSerial)); }},
     {false, ON_WINDOW, {A::Int, A::Int}, R::None,
      [](Call& c, Reply&) { return Client().scrollChat(c.window, int(c.args[0].integer), int(c.args[1].integer)); }},

@@ -164,6 +164,7 @@ CShopGump::CShopGump(int px, int py, CMobile* vendorMobile)
 {
     vendor = vendorMobile;
     vendorSerial = vendor ? vendor->serial : 0;
+    ownerSerial = vendorSerial;
     sellMode = false;
     Init(px, py);
 }
@@ -172,6 +173,7 @@ CShopGump::CShopGump(int px, int py, CMobile* vendorMobile, const std::vector<Se
 {
     vendor = vendorMobile;
     vendorSerial = vendor ? vendor->serial : 0;
+    ownerSerial = vendorSerial;
     sellMode = true;
     sellEntries = entries;
     Init(px, py);

@@ -30,6 +30,7 @@
 #include "testhook/RecordingServer.h"
 #include "testhook/ZarnClient.h"
 #include "testhook/ZarnHandles.h"
+#include "windows/ShopGump.h"
 #include "windows/SpellTable.h"
 #include "world/WalkQueue.h"
 
@@ -980,11 +981,20 @@ const RowCase ROWS[] = {
          CContainerObj* bag = t.Bag(0x552);
          EXPECT_EQ(ZarnRowTable::Run(110, Request(ZarnRowTable::H(t.OpenBag(bag)))), Value(ZarnRowTable::H(bag)));
          EXPECT_EQ(ZarnRowTable::Run(110, Request(ZarnRowTable::H(t.Window()))), Value(0));
+         // A vendor window keeps its vendor apart from the owner field; the vendor is its owner.
+         CMobile* vendor = t.Mobile(0x2101);
+         CGump* shop = CShopGump::OpenSell(vendor, {});
+         ASSERT_TRUE(shop && shop->IsShopGump());
+         EXPECT_EQ(ZarnRowTable::Run(110, Request(ZarnRowTable::H(shop))), Value(ZarnRowTable::H(vendor)));
      }},
     {111,
      [](ZarnRowTable& t) {
          CContainerObj* bag = t.Bag(0x553);
          EXPECT_EQ(ZarnRowTable::Run(111, Request(ZarnRowTable::H(t.OpenBag(bag)))), Value(int32_t(bag->serial)));
+         CMobile* vendor = t.Mobile(0x2102);
+         CGump* shop = CShopGump::OpenSell(vendor, {});
+         ASSERT_TRUE(shop && shop->IsShopGump());
+         EXPECT_EQ(ZarnRowTable::Run(111, Request(ZarnRowTable::H(shop))), Value(int32_t(vendor->serial)));
      }},
 
     // Messages, login screens and the window manager.

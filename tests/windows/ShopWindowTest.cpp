@@ -22,6 +22,7 @@
 #include "world/FeatureFlags.h"
 #include "world/ItemPropManager.h"
 #include "world/Mobile.h"
+#include "world/Obj.h"
 
 #include <gtest/gtest.h>
 
@@ -125,16 +126,55 @@ TEST_F(ShopWindow, BuyModeOpensThePairWithTheStockThenTheResaleRows)
     EXPECT_EQ(rows[3].layer, 27);
     EXPECT_EQ(s->selectedSerial, shopscript::STOCK_WARES[0].serial);
 
-    // Opening again replaces the pair.
+}
+
+// A second open message for the vendor whose pair is open raises that pair with its choices; the
+// stock sent again closes the pair first, so the open message after it makes a fresh one.
+TEST_F(ShopWindow, OpeningTheOpenVendorAgainRaisesThePairUnlessItsStockCameAgain)
+{
+    auto count = [](bool (CGump::*kind)()) {
+        int n = 0;
+        for (CGump* g = CGumpManager::Head(); g; g = g->next)
+            n += (g->*kind)() && !g->closing ? 1 : 0;
+        return n;
+    };
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    doubleClickRow(s, 0);
+    ASSERT_EQ(s->choices.size(), 1u);
+    CGumpManager::AddGump(new CGump(0, 0, nullptr, nullptr, 1, 10, 10), nullptr);
+    ASSERT_NE(CGumpManager::Head(), s);
+
     deliver(shopscript::OpenShopMessage());
     CGumpManager::DeletePending();
-    int shops = 0, bills = 0;
-    for (CGump* g = CGumpManager::Head(); g; g = g->next) {
-        shops += g->IsShopGump();
-        bills += g->IsBillGump();
-    }
-    EXPECT_EQ(shops, 1);
-    EXPECT_EQ(bills, 1);
+    EXPECT_EQ(shop(), s);
+    EXPECT_EQ(s->choices.size(), 1u);
+    EXPECT_EQ(count(&CGump::IsShopGump), 1);
+    EXPECT_EQ(count(&CGump::IsBillGump), 1);
+    EXPECT_EQ(CGumpManager::Head(), s) << "raised over the window opened after it";
+
+    for (const Bytes& m : shopscript::SetUpMessages(PX, PY, 0))
+        deliver(m);
+    deliver(shopscript::OpenShopMessage());
+    CGumpManager::DeletePending();
+    EXPECT_EQ(count(&CGump::IsShopGump), 1);
+    EXPECT_EQ(count(&CGump::IsBillGump), 1);
+    ASSERT_NE(shop(), nullptr);
+    EXPECT_TRUE(shop()->choices.empty());
+}
+
+// A vendor that turns hidden takes the windows showing it away, the vendor window and its bill
+// with them.
+TEST_F(ShopWindow, AVendorTurningHiddenClosesThePair)
+{
+    CShopGump* s = openBuy();
+    ASSERT_NE(s, nullptr);
+    CMobile* v = s->Vendor();
+    ASSERT_NE(v, nullptr);
+    SetStatusFlags(v, 0x80);
+    CGumpManager::DeletePending();
+    EXPECT_EQ(shop(), nullptr);
+    EXPECT_EQ(bill(), nullptr);
 }
 
 // The window starts on the stock's first ware; a vendor whose stock is sold out shows its resale

@@ -56,6 +56,7 @@ public:
     }
     bool dragPictureShown() override { return TheAppObjectServices().dragPictureShown(); }
     void removeDragPicture() override { TheAppObjectServices().removeDragPicture(); }
+    void closeOwnedWindows(CMobile* m) override { TheAppObjectServices().closeOwnedWindows(m); }
 };
 
 class WindowFixture : public WorldGumpFixture {
