@@ -278,6 +278,10 @@ void CAcctLoginGump::Submit()
         visible = false;
         if (!ConnectBehindWaitingBox(this))
             return;
+    } else {
+        // The login server's connection that the server list's back arrow kept went unwatched
+        // at the main menu; the login going out on it starts a road whose loss must be told.
+        ConnectionManager::state().watchFlag = true;
     }
     FrontEnd::Services().verifyAccount(config.AccountName, config.AccountPassword);
     saveConfigDirective(CFG_AcctID, config.AccountName.c_str());

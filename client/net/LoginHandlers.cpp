@@ -67,6 +67,17 @@ void SendOn(ConnectionRecord& rec, const PacketBuffer& buffer)
         rec.socket->QueuePacket(buffer.Data(), buffer.Length());
 }
 
+// An answer goes back to the server that asked: a second shard's question arrives on its own
+// connection while another one is current.
+void Reply(const PacketBuffer& buffer)
+{
+    ConnectionRecord* rec = GetServicedRecord();
+    if (rec && rec->socket)
+        SendOn(*rec, buffer);
+    else
+        SendPacket(buffer);
+}
+
 // The servers-down path of the server lists: the box on the account screen, the connection
 // closed without a "Connection lost" notice.
 void ServersDown()
@@ -485,7 +496,7 @@ void HandleVersionRequest(PacketReader&)
 {
     PacketBuffer reply(64);
     BuildClientVersion(reply, CVersionManager::GetVersionString());
-    SendPacket(reply);
+    Reply(reply);
 }
 
 void HandleAssistVersion(PacketReader& r)
@@ -494,7 +505,7 @@ void HandleAssistVersion(PacketReader& r)
     r.GetLong(value);
     PacketBuffer reply(64);
     BuildAssistVersion(reply, value, CVersionManager::GetVersionString());
-    SendPacket(reply);
+    Reply(reply);
 }
 
 void HandleLogout(PacketReader& r)

@@ -247,6 +247,31 @@ TEST_F(FrontEndRoad, TheServerListsBackArrowStopsWatchingTheConnectionItKeeps)
     EXPECT_TRUE(Visible(FrontEnd::state().acctLogin));
 }
 
+TEST_F(FrontEndRoad, ALoginSentAgainOverTheKeptConnectionHasItsLossTold)
+{
+    Serve();
+    LogIn("demo", "demo");
+    ASSERT_TRUE(PumpUntil([] { return FrontEnd::state().serverList != nullptr; })) << BoxText();
+    const int server = LoginState::state().servers.front().index;
+    ServerListBack(nullptr);
+    CGumpManager::DeletePending();
+    ASSERT_TRUE(HasOpenConnection());
+
+    // The fresh main menu holds the account: the password typed, the login goes out again on the
+    // kept connection, and the scenario answers the choice of a shard.
+    ASSERT_EQ(CGumpManager::GetFocus(), FrontEnd::state().acctLogin->passwordField);
+    Type("demo");
+    CGumpManager::GetFocus()->OnKey(13);
+    FrontEnd::SelectServer(server);
+    ASSERT_TRUE(PumpUntil([] { return FrontEnd::state().selection != nullptr; })) << BoxText();
+
+    scenario->Stop();
+    ASSERT_TRUE(PumpUntil([] { return ConnectionManager::state().records.empty(); }));
+    CGump* modal = CGumpManager::GetModal();
+    ASSERT_TRUE(modal && modal->IsWaitingGump());
+    EXPECT_EQ(static_cast<CWaitingGump*>(modal)->text, "Connection lost");
+}
+
 TEST_F(FrontEndRoad, TheBackArrowOfTheSelectionLogsInAgainToTheServerList)
 {
     Serve();

@@ -446,6 +446,17 @@ TEST_F(LoginHandlersTest, ShardSwitchCharacterListPlaysTheFirstCharacter)
     EXPECT_TRUE(rec.Has("sys:You have no characters on Bare!"));
 }
 
+TEST_F(LoginHandlersTest, VersionQuestionsOfASecondShardAreAnsweredOnItsOwnConnection)
+{
+    ConnectionRecord* current = ServicedRecord("Home");
+    ConnectionRecord* second = ServicedRecord("Loop", false);
+    Deliver(testshard::VariableMessage(0xBD, {}));
+    EXPECT_EQ(second->socket->SendLength(), 10u); // 0xBD, its length and "4.0.0q" with its NUL
+    Deliver(testshard::VariableMessage(0xBE, {9, 8, 7, 6}));
+    EXPECT_EQ(second->socket->SendLength(), 10u + 14u);
+    EXPECT_EQ(current->socket->SendLength(), 0u);
+}
+
 struct DenialCase {
     uint8_t code;
     const char* call; // the box, or the return to the main menu
