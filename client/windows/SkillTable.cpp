@@ -183,14 +183,18 @@ void LoadSkillGroups()
 
 bool SaveSkillGroups()
 {
+    const std::string bytes = SerializeSkillGroups(state().groups);
     const std::string path = GroupsPath();
     if (const size_t slash = path.find_last_of('/'); slash != std::string::npos)
         MakeFolders(path.substr(0, slash));
-    if (!WriteFileAtomic(path, SerializeSkillGroups(state().groups))) {
-        VTReport::warning("SaveSkillGroups: cannot open file '%s' for writing.\n", "skillgump.ksd");
-        return false;
-    }
-    return true;
+    // A character folder that cannot be written sends the groups to the shared file, where the
+    // load looks next; otherwise they were lost at the next start.
+    if (WriteFileAtomic(path, bytes))
+        return true;
+    if (const std::string shared = UserPath(GROUPS_FILE); shared != path && WriteFileAtomic(shared, bytes))
+        return true;
+    VTReport::warning("SaveSkillGroups: cannot open file '%s' for writing.\n", "skillgump.ksd");
+    return false;
 }
 
 bool DeleteGroup(int group, bool* skillsMoved)

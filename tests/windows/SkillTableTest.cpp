@@ -165,6 +165,57 @@ TEST_F(SkillTableTest, SavesUnderTheSanitizedCharacterFolderThroughATemporaryFil
     }
 }
 
+struct SaveFallbackCase {
+    const char* label;
+    bool characterFolderBlocked;
+    bool sharedFileBlocked;
+    bool saved;
+    const char* writtenTo; // "character", "shared" or "" (nothing written)
+};
+
+class SkillGroupsSaveFallback : public SkillTableTest, public ::testing::WithParamInterface<SaveFallbackCase> {};
+
+// A path is blocked by a regular file where its folder has to be (or a folder where the file goes),
+// which stops even a privileged writer.
+TEST_P(SkillGroupsSaveFallback, WritesWhereTheNextLoadLooks)
+{
+    const SaveFallbackCase& c = GetParam();
+    LoginConfig::state().AccountName = "acct";
+    LoginConfig::state().ShardName = "Shard";
+    LoginConfig::state().CharacterName = "Hero";
+    const std::string character = SkillTable::GroupsPath();
+    const std::string shared = UserPath("skillgrp.ksd");
+    ASSERT_NE(character, shared);
+    if (c.characterFolderBlocked) {
+        std::filesystem::create_directories(UserPath("Desktop"));
+        ASSERT_TRUE(WriteFileAtomic(UserPath("Desktop/acct"), "not a folder"));
+    }
+    if (c.sharedFileBlocked)
+        ASSERT_TRUE(std::filesystem::create_directories(shared));
+    ASSERT_EQ(SkillTable::AddGroup(), 1);
+    SkillTable::RenameGroup(1, "Kept");
+    SkillTable::state().groups.groupOf[9] = 1;
+
+    EXPECT_EQ(SkillTable::SaveSkillGroups(), c.saved);
+    std::string text;
+    EXPECT_EQ(ReadWholeFile(character, text), std::string(c.writtenTo) == "character");
+    EXPECT_EQ(std::filesystem::is_regular_file(shared), std::string(c.writtenTo) == "shared");
+
+    // What was written comes back at the next start; nothing written leaves the defaults.
+    SkillTable::LoadSkillGroups();
+    const Groups& g = SkillTable::state().groups;
+    const bool written = *c.writtenTo != 0;
+    EXPECT_EQ(g.count, written ? 2 : 1);
+    EXPECT_EQ(g.names[1], written ? "Kept" : "");
+    EXPECT_EQ(g.groupOf[9], written ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SkillGroupsSaveFallback,
+                         ::testing::Values(SaveFallbackCase{"character_folder", false, false, true, "character"},
+                                           SaveFallbackCase{"shared_file", true, false, true, "shared"},
+                                           SaveFallbackCase{"neither", true, true, false, ""}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 struct DeleteCase {
     const char* label;
     int groups;
