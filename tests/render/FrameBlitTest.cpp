@@ -354,6 +354,94 @@ INSTANTIATE_TEST_SUITE_P(
                     rendertest::TestHueColour(2999, 9)},
         ComposeCase{"partial hue on colour", 0x8000 | 5, MakePixel(9, 8, 9), MakePixel(9, 8, 9)}));
 
+// Where a run lands in the 64 x 128 composite: row offset + 80, column offset + 32 (mirrored from
+// the other side, its pixels from the last); rows past 47 end the frame, rows above -80 and
+// columns left of the picture are passed over, and a column past its right edge ends the run.
+TEST_F(BlitFrames, SeatedComposeKeepsRunsInsideThePicture)
+{
+    constexpr int WIDTH = SkipDrawHandler::WIDTH;
+    struct Lands {
+        int row, column;
+        Pixel pixel;
+    };
+    struct Case {
+        const char* name;
+        RunList runs;
+        bool mirrored;
+        std::vector<Lands> lands;
+    };
+    const Pixel a = palette[1], b = palette[2];
+    std::vector<Case> cases;
+    cases.push_back({"at the anchor", RunList().add(0, 0, {1, 2}), false, {{80, 32, a}, {80, 33, b}}});
+    cases.push_back({"mirrored", RunList().add(0, 0, {1, 2}), true, {{80, 30, b}, {80, 31, a}}});
+    cases.push_back({"top and bottom rows", RunList().add(-80, 0, {1}).add(47, 0, {2}), false,
+                     {{0, 32, a}, {127, 32, b}}});
+    cases.push_back({"a row above the picture is passed over", RunList().add(-81, 0, {1}).add(-80, 1, {2}),
+                     false, {{0, 33, b}}});
+    cases.push_back({"a row below it ends the frame", RunList().add(48, 0, {1}).add(0, 0, {2}), false, {}});
+    cases.push_back({"the right edge ends a run", RunList().add(0, 30, {1, 2, 1}).add(1, 0, {2}), false,
+                     {{80, 62, a}, {80, 63, b}, {81, 32, b}}});
+    cases.push_back({"the left edge cuts a run", RunList().add(0, -33, {1, 2}), false, {{80, 0, b}}});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pixel* composite = SkipDrawHandler::state().composite;
+        std::fill(composite, composite + WIDTH * SkipDrawHandler::HEIGHT, Pixel(0));
+        const FrameRuns runs = c.runs.done();
+        SkipDrawHandler::ComposeFrame(0, palette, runs.data(), c.mirrored);
+        std::vector<Pixel> expected(WIDTH * SkipDrawHandler::HEIGHT, 0);
+        for (const Lands& l : c.lands)
+            expected[static_cast<size_t>(l.row * WIDTH + l.column)] = l.pixel;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), composite));
+    }
+}
+
+// The four bends: facings 0 and 6 lower the picture by 26 rows and move it 3 columns; facings 2
+// and 4 lower the upper body by 12 rows, slant a band of 16 rows and lower the rest by 8 rows, 8
+// columns sideways. A seated pixel whose source lies above the picture shows pixel (0, 0); one
+// whose source lies past a side shows the edge column.
+TEST(SeatedBends, EachSeatFacingShowsTheCompositePixelOfItsTable)
+{
+    struct Case {
+        const char* name;
+        int seatFacing;
+        int sourceRow, sourceColumn;
+        int seatedRow, seatedColumn;
+    };
+    const Case cases[] = {
+        {"facing 0", 0, 50, 20, 76, 23},
+        {"facing 6", 6, 50, 20, 76, 17},
+        {"facing 2, upper body", 2, 40, 20, 52, 20},
+        {"facing 4, upper body", 4, 40, 20, 52, 20},
+        {"facing 2, band row 4", 2, 49, 20, 60, 22},
+        {"facing 4, band row 4", 4, 49, 20, 60, 18},
+        {"facing 2, band row 15", 2, 62, 20, 71, 27},
+        {"facing 2, lower body", 2, 100, 20, 108, 28},
+        {"facing 4, lower body", 4, 100, 20, 108, 12},
+        {"facing 0, above the picture", 0, 0, 0, 10, 40},
+        {"facing 4, past the right edge", 4, 100, 63, 108, 60},
+        {"facing 2, past the left edge", 2, 100, 0, 108, 3},
+    };
+    SkipDrawHandler::State& s = SkipDrawHandler::state();
+    const int left = s.left, top = s.top, facing = s.seatFacing;
+    s.left = 1000;
+    s.top = 2000;
+    constexpr Pixel MARK = 0x1234;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(std::begin(s.composite), std::end(s.composite), Pixel(0));
+        s.composite[c.sourceRow * SkipDrawHandler::WIDTH + c.sourceColumn] = MARK;
+        s.seatFacing = c.seatFacing;
+        EXPECT_EQ(SkipDrawHandler::SeatedPixel(s.left + c.seatedColumn, s.top + c.seatedRow), MARK);
+        // Outside the picture there is nothing to pick.
+        EXPECT_EQ(SkipDrawHandler::SeatedPixel(s.left - 1, s.top + c.seatedRow), 0);
+        EXPECT_EQ(SkipDrawHandler::SeatedPixel(s.left + c.seatedColumn, s.top + SkipDrawHandler::HEIGHT), 0);
+    }
+    std::fill(std::begin(s.composite), std::end(s.composite), Pixel(0));
+    s.left = left;
+    s.top = top;
+    s.seatFacing = facing;
+}
+
 TEST_F(BlitFrames, GroupRecordRoundTrip)
 {
     std::array<uint16_t, 256> pal{};
