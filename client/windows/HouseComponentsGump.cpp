@@ -817,6 +817,8 @@ void CHouseComponentsGump::GetTooltip(std::u16string& out, int px, int py)
 {
     HouseDesigner& designer = HouseDesigner::Get();
     out.clear();
+    // The gump manager asks at the pointer's screen position; the areas are the window's own.
+    ScreenToGumpCoords(px, py);
     if (py >= 115 && py <= 152 && px >= 38 && px <= 122) {
         UnicodeString text(GumpLocalizedText(1061039, false).c_str());
         const std::string args =

@@ -5,8 +5,10 @@
 #include "HouseWindowFixture.h"
 
 #include "app/AppHouses.h"
+#include "config/ConfigOptions.h"
 #include "datakit/MultiDemo.h"
 #include "gumps/GumpDraw.h"
+#include "gumps/GumpManagerState.h"
 #include "gumps/HTMLBox.h"
 #include "gumps/ToggleControlGump.h"
 #include "windows/HouseComponentsGump.h"
@@ -378,6 +380,32 @@ TEST_F(HouseWindowTest, CountsTurnRedAtThePartLimit)
     EXPECT_EQ(PixelsInHue(frame, 40, 152, 80, 168, 1153), 0);
     EXPECT_GT(PixelsInHue(frame, 40, 152, 80, 168, 38), 0) << "456 of 456";
     EXPECT_GT(PixelsInHue(frame, 94, 152, 110, 168, 1153), 0) << "no fixtures";
+}
+
+// The gump manager asks for the tooltip at the pointer's screen position; the counts' and the
+// cost's areas are the window's own, wherever the window stands.
+TEST_F(HouseWindowTest, TheCountsAndTheCostHaveTooltipsWhereverTheWindowStands)
+{
+    G* w = startDesign();
+    ASSERT_NE(w, nullptr);
+    Options::state().UseToolTips = 1;
+    const struct {
+        int x, y; // in the window
+        std::u16string tip;
+    } cases[] = {
+        {40, 140, u"Parts: at most 456, fixtures: at most 22"},
+        {122, 152, u"Parts: at most 456, fixtures: at most 22"},
+        {522, 115, u"The cost of the changes"},
+        {606, 152, u"The cost of the changes"},
+        {300, 165, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        shell.pointerX = w->GetX() + c.x;
+        shell.pointerY = w->GetY() + c.y;
+        drawFrame();
+        EXPECT_EQ(CGumpManager::state().hoverText, c.tip);
+    }
 }
 
 TEST_F(HouseWindowTest, APickedPartIsShownOnItsPageAndSelected)
