@@ -714,6 +714,8 @@ void GenericGump::OnFocusCommitted()
 
 void GenericGump::GetTooltip(std::u16string& out, int px, int py)
 {
+    // The gump manager asks at the pointer's screen position; elements stand in the window.
+    ScreenToGumpCoords(px, py);
     // An element without a tooltip painted over one that has it (a label on a button, a
     // see-through overlay) leaves the tooltip to the element below.
     int number = tooltipId;

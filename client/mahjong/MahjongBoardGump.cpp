@@ -394,6 +394,8 @@ void CMahjongBoardGump::OnControl(CGump* control)
 
 void CMahjongBoardGump::GetTooltip(std::u16string& out, int px, int py)
 {
+    // The gump manager asks at the pointer's screen position; the areas are the window's own.
+    ScreenToGumpCoords(px, py);
     out.clear();
     if (InOwnTray(px, py))
         out = GumpLocalizedText(OWN_TRAY_TOOLTIP, true);

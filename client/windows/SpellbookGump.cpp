@@ -436,6 +436,8 @@ void CSpellbookGump::OnMouseDrag(int px, int py)
 
 void CSpellbookGump::GetTooltip(std::u16string& out, int px, int py)
 {
+    // The gump manager asks at the pointer's screen position; the areas are the window's own.
+    ScreenToGumpCoords(px, py);
     out.clear();
     if (IsMinimized() || leftPage <= indexPages)
         return;

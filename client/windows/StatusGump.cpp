@@ -562,6 +562,8 @@ int CStatusGump::BigFormTooltipId(int px, int py)
 
 void CStatusGump::GetTooltip(std::u16string& out, int px, int py)
 {
+    // The gump manager asks at the pointer's screen position; the areas are the window's own.
+    ScreenToGumpCoords(px, py);
     if (!IsSmall())
         if (const int id = BigFormTooltipId(px, py)) {
             out = GetTooltipText(id);

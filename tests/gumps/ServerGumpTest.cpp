@@ -548,7 +548,8 @@ TEST_F(ServerGumps, TheTooltipIsTheDeepestElementUnderThePointerThatHasOne)
         SCOPED_TRACE(c.layout);
         GenericGump* g = open(c.layout, {u"label"});
         std::u16string tip = u"stale";
-        g->GetTooltip(tip, c.x, c.y);
+        // Asked, as the gump manager asks, at the screen point.
+        g->GetTooltip(tip, g->GetX() + c.x, g->GetY() + c.y);
         EXPECT_EQ(tip, c.tip);
         delete g;
     }

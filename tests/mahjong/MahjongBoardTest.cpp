@@ -193,9 +193,10 @@ TEST_F(MahjongBoardTest, OwnSwitchAndOwnTray)
     // The tray's tooltip, and a drag from it opens the points entry instead of moving the board.
     std::u16string tip;
     const int trayY = board->height - 152 - 5;
-    board->GetTooltip(tip, 240, trayY);
+    // Asked, as the gump manager asks, at the screen point.
+    board->GetTooltip(tip, board->GetX() + 240, board->GetY() + trayY);
     EXPECT_EQ(tip, u"Drag to give points");
-    board->GetTooltip(tip, 100, 100);
+    board->GetTooltip(tip, board->GetX() + 100, board->GetY() + 100);
     EXPECT_TRUE(tip.empty());
     const int bx = board->GetX(), by = board->GetY();
     board->OnLButtonDown(240, trayY);

@@ -3,7 +3,9 @@
 // dragged out of it, and the content message refreshing it.
 #include "windows/WindowFixture.h"
 
+#include "config/ConfigOptions.h"
 #include "gumps/DragGump.h"
+#include "gumps/GumpManagerState.h"
 #include "render/FontManager.h"
 #include "testshard/GameWindowFixtures.h"
 #include "windows/IconGump.h"
@@ -85,6 +87,25 @@ TEST_F(SpellbookWindow, PageMathsFollowTheBooksSpells)
     EXPECT_EQ(w->SpellAt(60, 45, true), 1);
     EXPECT_EQ(w->SpellAt(230, 45, true), 2);
     EXPECT_EQ(open(book), w) << "a second open finds the window";
+}
+
+// The gump manager asks for the tooltip at the pointer's screen position; the icons stand in the
+// book, wherever the book stands.
+TEST_F(SpellbookWindow, ASpellIconsTooltipFollowsTheBook)
+{
+    CSpellbookObj* book = bookWith(3643, {1, 2, 9});
+    ASSERT_TRUE(book);
+    CSpellbookGump* w = open(book);
+    ASSERT_TRUE(w);
+    w->SingleClickAction(230, indexLineY(0));
+    ASSERT_EQ(w->SpellAt(60, 45, true), 9);
+    w->MoveTo(170, 130, true, nullptr, false);
+    Options::state().UseToolTips = 1;
+    shell.pointerX = w->GetX() + 60;
+    shell.pointerY = w->GetY() + 45;
+    drawFrame();
+    EXPECT_EQ(CGumpManager::state().hoverText, GetTooltipText(int(GetSpellTooltipTextId(9))));
+    EXPECT_FALSE(CGumpManager::state().hoverText.empty());
 }
 
 // The book window takes drops: a spell scroll goes into the book, anything else is refused with

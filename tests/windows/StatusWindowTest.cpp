@@ -4,6 +4,8 @@
 #include "WindowFixture.h"
 
 #include "app/EventShell.h"
+#include "config/ConfigOptions.h"
+#include "gumps/GumpManagerState.h"
 #include "gumps/InputControlGump.h"
 #include "render/DrawManager.h"
 #include "windows/StatusGump.h"
@@ -138,6 +140,22 @@ TEST_F(StatusWindow, TheBigFormShowsTheDamageFromMinimumToMaximum)
     EXPECT_EQ(w->record.damageMin, 4);
     EXPECT_EQ(w->record.damageMax, 9);
     EXPECT_EQ(StatusDamageText(w->record), "4-9");
+}
+
+// The gump manager asks for the tooltip at the pointer's screen position; the big form's stat
+// areas are the window's own, wherever the window stands.
+TEST_F(StatusWindow, TheBigFormsStatTooltipsFollowTheWindow)
+{
+    CStatusGump* w = open(player);
+    ASSERT_TRUE(w && !w->IsSmall());
+    deliver(statusMessage(PLAYER_SERIAL, "Me", 20, 40));
+    w->MoveTo(230, 170, true, nullptr, false);
+    Options::state().UseToolTips = 1;
+    shell.pointerX = w->GetX() + 60;
+    shell.pointerY = w->GetY() + 80;
+    drawFrame();
+    EXPECT_EQ(CGumpManager::state().hoverText, GetTooltipText(1061146));
+    EXPECT_FALSE(CGumpManager::state().hoverText.empty());
 }
 
 TEST_F(StatusWindow, RenameSendsTheNameAndRefusesABadOne)
