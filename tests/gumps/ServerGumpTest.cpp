@@ -347,8 +347,10 @@ TEST_F(ServerGumps, ATooltipAfterARefusedElementIsDropped)
         std::string layout;
     };
     const Case cases[] = {
-        {"elements", repeat("{checkertrans 0 0 1 1}", ServerGumpLimits::MAX_ELEMENTS) + "{checkertrans 0 0 1 1}"},
-        {"switches", repeat("{checkbox 0 0 210 211 0 1}", ServerGumpLimits::MAX_SWITCHES) + "{radio 0 0 208 209 0 2}"},
+        {"elements",
+         repeat("{checkertrans 0 0 1 1}", ServerGumpLimits::MAX_ELEMENTS) + "{checkertrans 0 0 1 1}"},
+        {"switches",
+         repeat("{checkbox 0 0 210 211 0 1}", ServerGumpLimits::MAX_SWITCHES) + "{radio 0 0 208 209 0 2}"},
         {"entries", repeat("{textentry 0 0 10 10 0 1 0}", ServerGumpLimits::MAX_TEXT_ENTRIES) +
                         "{textentry 0 0 10 10 0 2 0}"},
         {"depth", deep + "{group 99}"},
