@@ -203,11 +203,17 @@ struct LayoutReader {
         return true;
     }
 
+    // An element a command makes but a cap or a missing group refuses is still the last one made,
+    // so a tooltip meant for it is dropped with it instead of landing on the element before.
+    void Refused() { last = nullptr; }
+
     // Links a new element under the current group; null when it cannot be placed.
     GumpElement* Add(std::unique_ptr<GumpElement> e)
     {
-        if (!groupFound || Full())
+        if (!groupFound || Full()) {
+            Refused();
             return nullptr;
+        }
         e->page = page;
         e->group = group;
         e->parent = container;
@@ -351,8 +357,12 @@ struct LayoutReader {
     void TextEntry(const char* args)
     {
         const std::vector<int> n = ReadNumbers(args, 7);
-        if (n.size() < 7 || gump.entryCount >= Limits::MAX_TEXT_ENTRIES)
+        if (n.size() < 7)
             return;
+        if (gump.entryCount >= Limits::MAX_TEXT_ENTRIES) {
+            Refused();
+            return;
+        }
         if (GumpElement* e =
                 Make(GumpElementKind::TextEntry, n[0], n[1], Extent(n[2]) + 2, Extent(n[3]) + 2)) {
             e->art = n[4];
@@ -365,8 +375,12 @@ struct LayoutReader {
     void Switch(const char* args, GumpElementKind kind)
     {
         const std::vector<int> n = ReadNumbers(args, 6);
-        if (n.size() < 6 || gump.switchCount >= Limits::MAX_SWITCHES)
+        if (n.size() < 6)
             return;
+        if (gump.switchCount >= Limits::MAX_SWITCHES) {
+            Refused();
+            return;
+        }
         int w = 0, h = 0;
         GumpArtSize(n[2], w, h);
         if (GumpElement* e = Make(kind, n[0], n[1], w, h)) {
@@ -454,6 +468,8 @@ struct LayoutReader {
             GumpElement* made = Add(std::move(e));
             if (made)
                 made->group = n[0];
+        } else {
+            Refused();
         }
         SelectGroup(n[0]);
     }

@@ -329,6 +329,50 @@ TEST_F(ServerGumps, TheCapsHoldTheTreeAndThePicture)
     EXPECT_EQ(g->width, ServerGumpLimits::MAX_PICTURE);
 }
 
+// A tooltip names the element made just before it: when a cap refuses that element, the tooltip
+// goes with it and never lands on the element made before.
+TEST_F(ServerGumps, ATooltipAfterARefusedElementIsDropped)
+{
+    const auto repeat = [](const std::string& block, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += block;
+        return out;
+    };
+    std::string deep;
+    for (int i = 1; i <= ServerGumpLimits::MAX_GROUP_DEPTH; ++i)
+        deep += "{group " + std::to_string(i) + "}{checkertrans 0 0 1 1}";
+    struct Case {
+        const char* what;
+        std::string layout;
+    };
+    const Case cases[] = {
+        {"elements",
+         repeat("{checkertrans 0 0 1 1}", ServerGumpLimits::MAX_ELEMENTS) + "{checkertrans 0 0 1 1}"},
+        {"switches",
+         repeat("{checkbox 0 0 210 211 0 1}", ServerGumpLimits::MAX_SWITCHES) + "{radio 0 0 208 209 0 2}"},
+        {"entries", repeat("{textentry 0 0 10 10 0 1 0}", ServerGumpLimits::MAX_TEXT_ENTRIES) +
+                        "{textentry 0 0 10 10 0 2 0}"},
+        {"depth", deep + "{group 99}"},
+    };
+    for (const Case& c : cases) {
+        GenericGump* g = open(c.layout + "{tooltip 1070011}", {u"line"});
+        int tipped = 0;
+        std::vector<const GumpElement*> todo;
+        for (const auto& e : g->elements)
+            todo.push_back(e.get());
+        while (!todo.empty()) {
+            const GumpElement* e = todo.back();
+            todo.pop_back();
+            tipped += e->tooltip == 1070011;
+            for (const auto& child : e->children)
+                todo.push_back(child.get());
+        }
+        EXPECT_EQ(tipped, 0) << c.what;
+        delete g;
+    }
+}
+
 // --- pages, the picture ------------------------------------------------------------------------
 
 TEST_F(ServerGumps, PagesShowTheirElementsAndPageButtonsTurnThem)
