@@ -412,6 +412,37 @@ TEST_F(MapManagerTest, CentreWrapsAndShiftsTheItems)
     EXPECT_EQ(MapManager::CentreX(), 5145);
 }
 
+// The demo facet wraps at its full width: walking west over x 0 carries the statics of the first
+// blocks beyond the east edge, and walking back brings them home; no crossing reads a block the
+// window still holds, so each static stands once however often the edge is crossed.
+TEST_F(MapManagerTest, CrossingTheWrapEdgeAndBackKeepsOneCopyOfEachStatic)
+{
+    auto staticCount = [] {
+        size_t n = 0;
+        for (CObj* o = CObjectManager::state().lists.worldObjects.head; o; o = o->nextObj)
+            if (!o->IsDynamic())
+                ++n;
+        return n;
+    };
+    const int width = GetMapRWRAPByFacet(W::FACET);
+    player->MoveTo(10, 32, 0);
+    MapManager::SetPosition(10, 32, 0);
+    ASSERT_EQ(staticsAt(9, 9).size(), 1u);
+    const size_t before = staticCount();
+    for (int crossing = 0; crossing < 2; ++crossing) {
+        for (int i = 0; i < 11; ++i)
+            MapManager::MoveCentre(-1, 0, 0);
+        ASSERT_EQ(MapManager::CentreX(), width - 1);
+        // Seen across the edge, where the wrapped land repeats the first cells.
+        EXPECT_EQ(staticsAt(width + 9, 9).size(), 1u);
+        for (int i = 0; i < 11; ++i)
+            MapManager::MoveCentre(1, 0, 0);
+        ASSERT_EQ(MapManager::CentreX(), 10);
+        EXPECT_EQ(staticsAt(9, 9).size(), 1u);
+        EXPECT_EQ(staticCount(), before);
+    }
+}
+
 TEST_F(MapManagerTest, LineOfSightStopsAtImpassableTiles)
 {
     struct Case {
