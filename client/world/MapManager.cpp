@@ -411,6 +411,18 @@ void MapManager::ShiftDrawItems(int dx, int dy)
         obj->locX = static_cast<int16_t>(obj->locX + dx);
         obj->locY = static_cast<int16_t>(obj->locY + dy);
     }
+    // A mobile's queued steps and the cell it steps from are where the server put it: they go
+    // with it, or its next step would take it back across the edge.
+    for (CMobile* m = CObjectManager::state().lists.mobileList.head; m; m = m->nextMobile) {
+        if (m->detached)
+            continue;
+        m->prevX = static_cast<int16_t>(m->prevX + dx);
+        m->prevY = static_cast<int16_t>(m->prevY + dy);
+        for (int i = 0; i < m->stepCount && i < CMobile::MAX_STEPS; ++i) {
+            m->steps[i].x = static_cast<int16_t>(m->steps[i].x + dx);
+            m->steps[i].y = static_cast<int16_t>(m->steps[i].y + dy);
+        }
+    }
     // Wrap limits are multiples of 64, so the shift is whole blocks.
     carryStaticsWindow(dx / 8, dy / 8);
 }
