@@ -25,11 +25,19 @@ namespace {
 
 namespace mapmanager {
 
+// A loaded block of the statics window: the block its statics stand on now, and how far a wrap of
+// the centre has carried them from the block they were read from.
+struct WindowSlot {
+    bool used = false;
+    int bx = 0, by = 0;
+    int carriedX = 0, carriedY = 0;
+};
+
 struct State {
     int centreX = 0, centreY = 0, centreZ = 0;
     int width = 0, height = 0, blocksX = 0, blocksY = 0, rwrap = 0, bwrap = 0;
     int facet = 0;
-    int32_t slots[MapManager::WINDOW_BLOCKS * MapManager::WINDOW_BLOCKS];
+    WindowSlot slots[MapManager::WINDOW_BLOCKS * MapManager::WINDOW_BLOCKS];
     int baseX = MapManager::FORGOTTEN, baseY = MapManager::FORGOTTEN;
     int blocksRead = 0;
     LandTileMaker landMaker = NewLandCellItem;
@@ -68,7 +76,7 @@ void copyFacet(int id)
 void forgetWindow()
 {
     mapmanager::State& s = mapmanager::state();
-    std::fill(std::begin(s.slots), std::end(s.slots), -1);
+    std::fill(std::begin(s.slots), std::end(s.slots), mapmanager::WindowSlot{});
     s.baseX = s.baseY = MapManager::FORGOTTEN;
 }
 
@@ -127,6 +135,36 @@ bool readCell(int x, int y, uint16_t& tile, int8_t& z)
 bool isStatic(const CObj* obj)
 {
     return !obj->IsDynamic() && !obj->IsMultiComponent() && !obj->IsPreview();
+}
+
+// The statics went with the draw items across the wrap edge. Those now beyond the block grid are
+// the far side seen across the edge and stay while the window holds them; those carried onto
+// another block of the grid would lie over that block's own statics, which the window reads in
+// their place, so they go. Kept, the window would read their own block again when the centre
+// crosses back, and every crossing would add a copy of each block.
+void carryStaticsWindow(int dbx, int dby)
+{
+    mapmanager::State& s = mapmanager::state();
+    for (mapmanager::WindowSlot& slot : s.slots) {
+        if (!slot.used)
+            continue;
+        slot.bx += dbx;
+        slot.by += dby;
+        slot.carriedX += dbx;
+        slot.carriedY += dby;
+        const bool home = slot.carriedX == 0 && slot.carriedY == 0;
+        const bool inGrid = slot.bx >= 0 && slot.by >= 0 && slot.bx < s.blocksX && slot.by < s.blocksY;
+        if (home || !inGrid)
+            continue;
+        std::vector<KeptPtr<CObj>> statics;
+        for (CObj* obj = CObjectManager::state().lists.worldObjects.head; obj; obj = obj->nextObj)
+            if (isStatic(obj) && floorDiv8(obj->locX) == slot.bx && floorDiv8(obj->locY) == slot.by)
+                statics.emplace_back(obj);
+        for (const KeptPtr<CObj>& obj : statics)
+            if (CObj* live = obj.get())
+                live->Release();
+        slot = mapmanager::WindowSlot{};
+    }
 }
 
 // Height and stretch of the cell read at (cx, cy), the map cell that stands for (x, y).
@@ -373,6 +411,20 @@ void MapManager::ShiftDrawItems(int dx, int dy)
         obj->locX = static_cast<int16_t>(obj->locX + dx);
         obj->locY = static_cast<int16_t>(obj->locY + dy);
     }
+    // A mobile's queued steps and the cell it steps from are where the server put it: they go
+    // with it, or its next step would take it back across the edge.
+    for (CMobile* m = CObjectManager::state().lists.mobileList.head; m; m = m->nextMobile) {
+        if (m->detached)
+            continue;
+        m->prevX = static_cast<int16_t>(m->prevX + dx);
+        m->prevY = static_cast<int16_t>(m->prevY + dy);
+        for (int i = 0; i < m->stepCount && i < CMobile::MAX_STEPS; ++i) {
+            m->steps[i].x = static_cast<int16_t>(m->steps[i].x + dx);
+            m->steps[i].y = static_cast<int16_t>(m->steps[i].y + dy);
+        }
+    }
+    // Wrap limits are multiples of 64, so the shift is whole blocks.
+    carryStaticsWindow(dx / 8, dy / 8);
 }
 
 void MapManager::Refresh()
@@ -503,9 +555,14 @@ void MapManager::UpdateStaticsWindow()
     for (const KeptPtr<CObj>& obj : leaving)
         if (CObj* live = obj.get())
             live->Release();
-    for (int32_t& slot : s.slots)
-        if (slot >= 0 && s.blocksY > 0 && !inWindow(slot / s.blocksY, slot % s.blocksY))
-            slot = -1;
+    for (mapmanager::WindowSlot& slot : s.slots)
+        if (slot.used && !inWindow(slot.bx, slot.by))
+            slot = mapmanager::WindowSlot{};
+    auto loaded = [&](int bx, int by) {
+        return std::any_of(std::begin(s.slots), std::end(s.slots), [&](const mapmanager::WindowSlot& slot) {
+            return slot.used && slot.bx == bx && slot.by == by;
+        });
+    };
     releaseFacetPagesBehind();
 
     for (int by = baseY; by < baseY + WINDOW_BLOCKS; ++by) {
@@ -513,7 +570,7 @@ void MapManager::UpdateStaticsWindow()
             if (bx < 0 || by < 0 || bx >= s.blocksX || by >= s.blocksY)
                 continue;
             int32_t block = by + s.blocksY * bx;
-            if (std::find(std::begin(s.slots), std::end(s.slots), block) != std::end(s.slots))
+            if (loaded(bx, by))
                 continue;
             std::vector<uint8_t> run = GetStaticsBlock(block);
             ++s.blocksRead;
@@ -534,9 +591,9 @@ void MapManager::UpdateStaticsWindow()
                 obj->drawHue = (hue == 0 && entry) ? static_cast<uint16_t>(entry->hue) : ClampHue(hue);
                 obj->PlaceInWorld(bx * 8 + (r[2] & 7), by * 8 + (r[3] & 7), static_cast<int8_t>(r[4]));
             }
-            for (int32_t& slot : s.slots) {
-                if (slot == -1) {
-                    slot = block;
+            for (mapmanager::WindowSlot& slot : s.slots) {
+                if (!slot.used) {
+                    slot = mapmanager::WindowSlot{true, bx, by, 0, 0};
                     break;
                 }
             }
@@ -544,11 +601,6 @@ void MapManager::UpdateStaticsWindow()
     }
     s.baseX = baseX;
     s.baseY = baseY;
-}
-
-const int32_t* MapManager::WindowSlots()
-{
-    return mapmanager::state().slots;
 }
 
 int MapManager::StaticsBlocksRead()

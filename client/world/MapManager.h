@@ -103,7 +103,6 @@ public:
     // -1 until a key is held.
     static int32_t MapRectangleKey();
 
-    // Blocks of the statics window (-1 = empty slot).
-    static const int32_t* WindowSlots();
+    // Blocks the statics window has read since start-up.
     static int StaticsBlocksRead();
 };

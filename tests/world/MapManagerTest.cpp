@@ -4,6 +4,8 @@
 
 #include "datakit/CoreFormats.h"
 #include "datakit/WorldFormats.h"
+#include "platform/Clock.h"
+#include "render/GraphicManager.h"
 #include "render/LandTile.h"
 #include "world/LandPools.h"
 #include "world/MapBlockCheck.h"
@@ -410,6 +412,72 @@ TEST_F(MapManagerTest, CentreWrapsAndShiftsTheItems)
     MapManager::SetPosition(5125, 10, 0);
     MapManager::MoveCentre(20, 0, 0);
     EXPECT_EQ(MapManager::CentreX(), 5145);
+}
+
+// A mobile caught mid-step, with another step queued, when the player crosses the wrap edge walks
+// on from where the shift carried it: the cell it steps from and its queued step go with it, not
+// back across the facet.
+TEST_F(MapManagerTest, QueuedStepsCrossTheWrapEdgeWithTheirMobile)
+{
+    const int width = GetMapRWRAPByFacet(W::FACET);
+    // Four frames a cell for the walker's body, given back however the case ends.
+    struct SpeedKept {
+        render::AnimSpeed& speed;
+        render::AnimSpeed saved;
+        ~SpeedKept() { speed = saved; }
+    } kept{render::GraphicManager::state().animSpeed[400], render::GraphicManager::state().animSpeed[400]};
+    kept.speed = render::AnimSpeed{4, 2};
+    player->MoveTo(0, 32, 0);
+    MapManager::SetPosition(0, 32, 0);
+    constexpr uint32_t WALKER = 0x00000777;
+    CObjectManager::HandleMove(WALKER, 400, 0, 1, 2, 32, 0, 6, 0, 0);
+    auto* walker = static_cast<CMobile*>(static_cast<CObj*>(CObjectManager::GetObjBySerial(WALKER)));
+    ASSERT_NE(walker, nullptr);
+    CObjectManager::HandleMove(WALKER, 400, 0, 1, 1, 32, 0, 6, 0, 0);
+    walker->UpdateMovement(GetTime());
+    ASSERT_EQ(walker->locX, 1);
+    ASSERT_EQ(walker->stepFramesLeft, 3);
+    CObjectManager::HandleMove(WALKER, 400, 0, 1, 0, 32, 0, 6, 0, 0);
+    ASSERT_EQ(walker->stepCount, 1);
+
+    MapManager::MoveCentre(-1, 0, 0);
+    EXPECT_EQ(walker->locX, width + 1);
+    EXPECT_EQ(walker->prevX, width + 2);
+    for (int frame = 0; frame < 4; ++frame)
+        walker->UpdateMovement(GetTime());
+    EXPECT_EQ(walker->locX, width);
+    EXPECT_EQ(walker->locY, 32);
+}
+
+// The demo facet wraps at its full width: walking west over x 0 carries the statics of the first
+// blocks beyond the east edge, and walking back brings them home; no crossing reads a block the
+// window still holds, so each static stands once however often the edge is crossed.
+TEST_F(MapManagerTest, CrossingTheWrapEdgeAndBackKeepsOneCopyOfEachStatic)
+{
+    auto staticCount = [] {
+        size_t n = 0;
+        for (CObj* o = CObjectManager::state().lists.worldObjects.head; o; o = o->nextObj)
+            if (!o->IsDynamic())
+                ++n;
+        return n;
+    };
+    const int width = GetMapRWRAPByFacet(W::FACET);
+    player->MoveTo(10, 32, 0);
+    MapManager::SetPosition(10, 32, 0);
+    ASSERT_EQ(staticsAt(9, 9).size(), 1u);
+    const size_t before = staticCount();
+    for (int crossing = 0; crossing < 2; ++crossing) {
+        for (int i = 0; i < 11; ++i)
+            MapManager::MoveCentre(-1, 0, 0);
+        ASSERT_EQ(MapManager::CentreX(), width - 1);
+        // Seen across the edge, where the wrapped land repeats the first cells.
+        EXPECT_EQ(staticsAt(width + 9, 9).size(), 1u);
+        for (int i = 0; i < 11; ++i)
+            MapManager::MoveCentre(1, 0, 0);
+        ASSERT_EQ(MapManager::CentreX(), 10);
+        EXPECT_EQ(staticsAt(9, 9).size(), 1u);
+        EXPECT_EQ(staticCount(), before);
+    }
 }
 
 TEST_F(MapManagerTest, LineOfSightStopsAtImpassableTiles)
