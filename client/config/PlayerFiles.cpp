@@ -96,8 +96,11 @@ bool Save()
         put(state().SpeechHue[i]);
     for (int i = 0; i < SLOTS; ++i)
         put(state().EmoteHue[i]);
-    std::string path = LoginConfig::HasCharacter() ? charDataPath() : UserPath("chardata.ksd");
-    if (!writeUserFile(path, bytes)) {
+    // The character's own copy first; one that cannot be written (its folder cannot be made)
+    // falls back to the shared copy, which the load finds when the character's own is missing.
+    const bool saved = (LoginConfig::HasCharacter() && writeUserFile(charDataPath(), bytes)) ||
+                       writeUserFile(UserPath("chardata.ksd"), bytes);
+    if (!saved) {
         VTReport::warning("CApp::SaveCharData: cannot open file '%s' with mode '%s'.\n", "chardata.ksd",
                           "wb");
         return false;

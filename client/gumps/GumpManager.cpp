@@ -278,8 +278,10 @@ CGump* CGumpManager::GetSlot(GumpSlot slot)
 void CGumpManager::SetCapture(CGump* gump)
 {
     if (gump && !Live(gump)) {
+        // The capture is the mouse manager's, kept here beside the other window roles: its refusal
+        // is reported under the mouse manager's name.
         VTReport::error(
-            "CGumpManager::SetCapture: either pointer 'pCapture' is not valid, or the data it points "
+            "MouseManager::SetCapture: either pointer 'pCapture' is not valid, or the data it points "
             "to is not valid. setting 'pCapture = 0'.\n");
         gump = nullptr;
     }

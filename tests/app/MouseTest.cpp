@@ -189,7 +189,8 @@ TEST_F(Mouse, SetCaptureRefusesAStalePointer)
     gump->~RecordingGump();
     CGumpManager::SetCapture(gump);
     EXPECT_EQ(CGumpManager::GetCapture(), nullptr);
-    EXPECT_NE(std::string(VTReport::lastText()).find("CGumpManager::SetCapture"), std::string::npos);
+    EXPECT_STREQ(VTReport::lastText(), "MouseManager::SetCapture: either pointer 'pCapture' is not valid, "
+                                       "or the data it points to is not valid. setting 'pCapture = 0'.\n");
 }
 
 TEST_F(Mouse, RightPressPassesOverSpeechLabels)

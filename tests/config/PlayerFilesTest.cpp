@@ -81,6 +81,27 @@ TEST_F(PlayerFilesTest, CharacterDataFromTheInstallationThenTheCharactersOwnCopy
     EXPECT_EQ(CharData::state().SpeechHue[1], CharData::DEFAULT_SPEECH_HUE);
 }
 
+// A character whose own folder cannot be made (a file stands where it would go) keeps its hues in
+// the shared copy, which the next load finds in place of the character's own.
+TEST_F(PlayerFilesTest, CharacterDataFallsBackToTheSharedCopyWhenItsFolderCannotBeMade)
+{
+    LoginConfig::state().AccountName = "a";
+    LoginConfig::state().ShardName = "s";
+    LoginConfig::state().CharacterName = "c";
+    std::filesystem::create_directories(user + "Desktop/a");
+    writeFile(user + "Desktop/a/s", "not a folder");
+    CharData::state().SpeechHue[1] = -7;
+    CharData::state().EmoteHue[3] = 1234;
+    ASSERT_TRUE(CharData::Save());
+    EXPECT_FALSE(std::filesystem::exists(user + "Desktop/a/s/c/chardata.ksd"));
+    ASSERT_TRUE(std::filesystem::exists(user + "chardata.ksd"));
+    CharData::state().SpeechHue[1] = 0;
+    CharData::state().EmoteHue[3] = 0;
+    ASSERT_TRUE(CharData::Load());
+    EXPECT_EQ(CharData::state().SpeechHue[1], -7);
+    EXPECT_EQ(CharData::state().EmoteHue[3], 1234);
+}
+
 TEST_F(PlayerFilesTest, WordListsReadTheKitsFilesAndRoundTrip)
 {
     WordLists::LoadWordLists();
