@@ -336,8 +336,9 @@ ChatGump::ChatGump(int px, int py, int w, int h, const std::u16string& own) : ow
     conferenceHeader->AddLine(GetChatText(1), o.ChatColorMenuOption, 0, -1, -1, nullptr);
     commandHeader->AddLine(GetChatText(2), o.ChatColorMenuOption, 0, -1, -1, nullptr);
     chatText->AddLine(GetChatText(94), o.ChatColorSystemMessage, 0, -1, -1, nullptr);
+    // The keys stay where they were: the server opens the window (also from the saved desktop at
+    // login), and the player's next words belong to the world until a click in the window.
     input->AddLine(u"", o.ChatColorInput, 0, -1, -1, nullptr);
-    FocusInput();
 }
 
 ChatGump::~ChatGump()

@@ -2,6 +2,7 @@
 
 #include "core/VTReport.h"
 #include "csocket/ProtocolSettings.h"
+#include "gumps/GumpManager.h"
 #include "messenger/MailboxStore.h"
 #include "messenger/Messenger.h"
 #include "platform/Clock.h"
@@ -208,7 +209,8 @@ void CGMSSock::Poll()
             return;
     }
     if (!IsOpen()) {
-        if (!gmssock::state().teardown)
+        // Windows going away (a logout, the exit) must not start a connection the next moment drops.
+        if (!CGumpManager::InTeardown())
             Reconnect("closed");
         return;
     }
@@ -262,7 +264,7 @@ bool CGMSSock::Flush()
     if (m_lookup)
         return m_sendFill > 0;
     if (!IsOpen()) {
-        if (!gmssock::state().teardown)
+        if (!CGumpManager::InTeardown())
             Reconnect("closed");
         return m_sendFill > 0;
     }

@@ -78,8 +78,6 @@ struct State {
     std::unique_ptr<CGMSSock> socket;
     // Seconds of the messenger clock at the last connect attempt.
     int64_t lastAttempt = 0;
-    // While windows are being torn down, a closed socket waits for the next pass.
-    bool teardown = false;
     // The host name look-up connections use (CGMSSock::SetResolver).
     CGMSSock::HostResolver resolver = &ResolveHostIPv4;
 };

@@ -549,8 +549,12 @@ const std::vector<std::pair<std::string, Expected>>& Table()
           [] { return ChatShows(demo::CHAT_CHANNEL, demo::CHAT_LINE); }}},
         // The channel hears the player's line: it comes back from the chat server as the channel's.
         {"chat line",
-         {nullptr,
-          typed(CHAT_SAID),
+         {[] {
+              // The opened window leaves the keys with the world: a click in its input line takes them.
+              ChatGump* chat = ChatGump::Current();
+              return chat ? scripted::GumpOnScreen(chat->input) : ScreenPoint{-1, -1};
+          },
+          [](ScreenPoint p) { return scripted::Click(p) + Typed(CHAT_SAID); },
           {0xB3, -1, WideBigEndian(u"a" + std::u16string(CHAT_SAID.begin(), CHAT_SAID.end()))},
           {{0xB2, -1, WideBigEndian(std::u16string(CHAT_SAID.begin(), CHAT_SAID.end()))}},
           "ChatGump",

@@ -1,10 +1,12 @@
 // The drag gump's drop rules over the demo world: onto a pile of the same kind or to the ground
 // beside it, onto a mobile or a container, a table top's height, the refusals (too far, an
 // impassable item) that keep the item on the pointer, and a paperdoll's free layer marked while
-// dragging and worn on release.
+// dragging and worn on release; a window's kind deciding whether it takes the drop.
 #include "WorldGumpFixture.h"
 
 #include "gumps/DragGump.h"
+
+#include <functional>
 
 namespace {
 
@@ -26,10 +28,25 @@ public:
     bool IsPaperdoll() override { return true; }
     bool AcceptsDrop() override { return true; }
     CMobile* PaperdollMobile() override { return mobile; }
-    int LayerAt(int, int, int) override { return -1; }
+    int LayerAt(int, int, int) override { return layerUnderPointer; }
     void SetHighlightedLayer(int layer) override { highlighted = layer; }
     CMobile* mobile;
     int highlighted = -1;
+    int layerUnderPointer = -1;
+};
+
+// A window that takes drops and is a spellbook, a container window, or neither, showing `shown`.
+class DropWindowProbe : public CGump {
+public:
+    enum Kind { SPELLBOOK, CONTAINER, OTHER };
+    DropWindowProbe(Kind k, CObj* shown) : CGump(400, 50, nullptr, shown, 1, 100, 100), kind(k) {}
+    bool IsTransparent() override { return false; }
+    bool AcceptsDrop() override { return true; }
+    bool IsSpellbookGump() override { return kind == SPELLBOOK; }
+    bool IsContainerGump() override { return kind == CONTAINER; }
+    // The container window places every drop it is handed.
+    bool DropItem(int, int) override { return true; }
+    Kind kind;
 };
 
 class DragGumpTest : public WorldViewFixture {
@@ -56,6 +73,15 @@ protected:
     int footX(int x, int y) const { return viewX(x, y) - drag->width / 2 + CDragGump::FOOT_INSET; }
     int footY(int x, int y) const { return viewY(x, y) - drag->height / 2 + CDragGump::FOOT_INSET; }
     bool dragAlive() const { return PointerRegistry::state().IsValid(drag); }
+    // Releases the left button with the pointer over a window at (450, 100).
+    void releaseOverWindow()
+    {
+        int gx = 450, gy = 100;
+        drag->ScreenToGumpCoords(gx, gy);
+        drag->OnMouseDrag(gx, gy);
+        drag->OnLButtonUp(drag->width / 2, drag->height / 2);
+        CGumpManager::DeletePending();
+    }
 
     CDragGump* drag = nullptr;
 };
@@ -146,6 +172,67 @@ TEST_F(DragGumpTest, AWearableMarksTheFreeLayerAndIsWornOnRelease)
     EXPECT_EQ(input.sent, std::vector<Bytes>{Bytes(b.Data(), b.Data() + b.Length())});
     EXPECT_EQ(doll->highlighted, -1);
     EXPECT_FALSE(CObjectManager::state().held.lifted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DragGumpTest, AWindowTakesTheDropOnlyWhenItsKindAllows)
+{
+    CDynamicObj* pack = item(0xA0, W::CRATE, PX, PY);
+    ASSERT_TRUE(CObj::EquipOn(pack, player, CMobile::LAYER_BACKPACK));
+    CDynamicObj* farChest = item(0xA1, W::CHEST, PX + 5, PY);
+    CDynamicObj* nearChest = item(0xA3, W::CHEST, PX + 1, PY);
+    CDynamicObj* book = item(0xA2, W::CHART, PX, PY + 1);
+    struct Case {
+        const char* name;
+        std::function<CGump*()> make;
+        enum { INTO_PACK, PLACED_BY_WINDOW, REFUSED } outcome;
+    } cases[] = {
+        {"the backpack worn on a paperdoll",
+         [&] {
+             auto* doll = new PaperdollProbe(player);
+             doll->layerUnderPointer = CMobile::LAYER_BACKPACK;
+             return doll;
+         },
+         Case::INTO_PACK},
+        {"a paperdoll without a free layer marked", [&] { return new PaperdollProbe(player); }, Case::REFUSED},
+        {"a spellbook, not a scroll",
+         [&] { return new DropWindowProbe(DropWindowProbe::SPELLBOOK, book); }, Case::REFUSED},
+        {"a container window in reach",
+         [&] { return new DropWindowProbe(DropWindowProbe::CONTAINER, nearChest); }, Case::PLACED_BY_WINDOW},
+        {"a container window showing nothing",
+         [&] { return new DropWindowProbe(DropWindowProbe::CONTAINER, nullptr); }, Case::REFUSED},
+        {"a container window out of reach",
+         [&] { return new DropWindowProbe(DropWindowProbe::CONTAINER, farChest); }, Case::REFUSED},
+        {"a window of no droppable kind",
+         [&] { return new DropWindowProbe(DropWindowProbe::OTHER, nullptr); }, Case::REFUSED},
+    };
+    uint32_t n = 0xB0;
+    for (const Case& c : cases) {
+        CGump* window = c.make();
+        CGumpManager::AddGump(window, nullptr);
+        lift(item(++n, W::ALE, PX, PY + 1));
+        const uint32_t held = CObjectManager::state().held.serial;
+        input.sounds.clear();
+        releaseOverWindow();
+        if (c.outcome != Case::REFUSED) {
+            const std::vector<Bytes> sent =
+                c.outcome == Case::INTO_PACK ? std::vector<Bytes>{Drop(held, 0xFFFF, 0xFFFF, 0, pack->serial)}
+                                             : std::vector<Bytes>{};
+            EXPECT_EQ(input.sent, sent) << c.name;
+            EXPECT_TRUE(input.sounds.empty()) << c.name;
+            EXPECT_FALSE(dragAlive()) << c.name;
+        } else {
+            EXPECT_TRUE(input.sent.empty()) << c.name;
+            EXPECT_EQ(input.sounds, std::vector<int>{CDragGump::REFUSAL_SOUND}) << c.name;
+            EXPECT_TRUE(dragAlive()) << c.name;
+            CGumpManager::DeleteLater(drag);
+        }
+        CGumpManager::DeleteLater(window);
+        CGumpManager::DeletePending();
+    }
 }
 
 } // namespace

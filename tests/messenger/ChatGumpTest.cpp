@@ -389,11 +389,43 @@ TEST_F(ChatGumpTest, MinimisingHandsTheKeysBackToTheWorld)
         ChatGump* chat = ChatGump::Current();
         ASSERT_NE(chat, nullptr);
         if (!c.savedMinimised) {
-            ASSERT_EQ(CGumpManager::GetFocus(), chat->input) << "an opened window takes the keys";
+            // A click in the window hands the keys to its input line.
+            chat->OnLButtonUp(chat->input->x + 4, chat->input->y + 4);
+            ASSERT_EQ(CGumpManager::GetFocus(), chat->input);
             chat->minimiseButton->callback(chat);
         }
         EXPECT_TRUE(chat->IsMinimized());
         EXPECT_EQ(CGumpManager::GetFocus(), nullptr);
+        delete chat;
+    }
+    DesktopLayout::state().chat = before;
+}
+
+// The server opens the window, fresh or where the saved desktop had it: the keys the player was
+// typing into the world stay there until a click in the window.
+TEST_F(ChatGumpTest, OpeningLeavesTheKeysWhereTheyWere)
+{
+    const DesktopLayout::SavedRect before = DesktopLayout::state().chat;
+    struct Case {
+        const char* name;
+        bool saved;
+    } cases[] = {{"no saved place", false}, {"a saved place", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopLayout::SavedRect saved;
+        if (c.saved) {
+            saved.x = 20;
+            saved.y = 30;
+            saved.width = 500;
+            saved.height = 300;
+        }
+        DesktopLayout::state().chat = saved;
+        Command(1005, u"Anna");
+        ChatGump* chat = ChatGump::Current();
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(CGumpManager::GetFocus(), nullptr);
+        chat->OnLButtonUp(chat->input->x + 4, chat->input->y + 4);
+        EXPECT_EQ(CGumpManager::GetFocus(), chat->input) << "a click in the window takes them";
         delete chat;
     }
     DesktopLayout::state().chat = before;

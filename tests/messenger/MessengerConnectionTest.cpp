@@ -5,6 +5,7 @@
 
 #include "app/StartupState.h"
 #include "csocket/ProtocolSettings.h"
+#include "gumps/GumpManager.h"
 #include "net/ConnectionManager.h"
 #include "net/GameSock.h"
 #include "testshard/MessengerPeer.h"
@@ -210,6 +211,20 @@ TEST_F(MessengerConnectionTest, OutsideTheGameNothingIsTried)
     EXPECT_FALSE(GetMessengerSocket()->IsOpen());
     EXPECT_EQ(gmssock::state().lastAttempt, 0);
     EXPECT_EQ(MailboxStore::state().mailboxState, MAILBOX_UNAVAILABLE);
+}
+
+TEST_F(MessengerConnectionTest, WhileWindowsAreTornDownNothingIsTried)
+{
+    {
+        CGumpManager::Teardown teardown;
+        PollMessenger();
+        GetMessengerSocket()->Flush();
+        EXPECT_FALSE(GetMessengerSocket()->IsOpen());
+        EXPECT_FALSE(GetMessengerSocket()->Connecting());
+        EXPECT_EQ(gmssock::state().lastAttempt, 0);
+    }
+    ASSERT_TRUE(peer.Accept(pump)) << peer.LastError();
+    EXPECT_EQ(peer.Accepted(), 1) << "the first pass after the teardown connects";
 }
 
 // Reconnecting waits for the game: an open game connection and the serial the game server sent.
