@@ -34,7 +34,8 @@ CBigMobComponent::CBigMobComponent(int cellX, int cellY, int top, int bottom, CC
         VTReport::error("CBigMobComponent::CBigMobComponent: myOwner == NULL\n");
         return;
     }
-    locZ = ownerIn->locZ;
+    // The band keeps height 0: the roof limit reads every non-mobile item in the player's cell by
+    // its height, and a band of a creature standing on a ledge there is no ceiling.
     isoColumn = ownerIn->isoColumn;
     depthKey = ownerIn->depthKey;
     isoRow = cellX + cellY;

@@ -1,6 +1,6 @@
 // Bands of tall images: however far an owner's picture reaches down the screen, its bands stay
 // out of the owner's own cell of the 64-cell draw table, and a purge of that cell takes the
-// owner and every band with it.
+// owner and every band with it; a band lying in the player's cell is no ceiling over the player.
 #include "render/BigMobComponent.h"
 #include "world/ObjectFixture.h"
 
@@ -37,6 +37,27 @@ TEST_F(BigMobBands, APictureTallerThanTheTableStaysOutOfItsOwnCellAndGoesWithIts
         for (int x = 0; x < DrawMapThingie::SIZE; ++x)
             for (CDrawItem* it = DrawManager::Head(x, y); it; it = it->nextDraw)
                 EXPECT_FALSE(it->IsBigMobComponent()) << "a band left in cell " << x << "," << y;
+}
+
+TEST_F(BigMobBands, ABandOfAnOwnerStandingHighIsNoCeilingOverThePlayer)
+{
+    constexpr int X = datakit::DemoWorld::CENTRE_X, Y = datakit::DemoWorld::CENTRE_Y;
+    ASSERT_NE(player, nullptr);
+    DrawManager::UpdateMaxDrawZ();
+    ASSERT_EQ(DrawManager::state().maxObjectZ, DrawManager::NO_ROOF_Z) << "the player's cell is open";
+
+    // A corpse on a ledge up and behind the player: its first band lies in the player's cell.
+    auto* corpse = static_cast<CContainerObj*>(item(0x301, CCorpse::GRAPHIC, X - 1, Y - 1, 40));
+    ASSERT_NE(corpse, nullptr);
+    corpse->bandTop = corpse->GetDrawRect().bottom - 44;
+    corpse->AddToDrawList();
+    bool bandInPlayersCell = false;
+    for (CDrawItem* b = corpse->bigMobComponents; b; b = static_cast<CBigMobComponent*>(b)->nextMobComp)
+        bandInPlayersCell = bandInPlayersCell || (b->locX == X && b->locY == Y);
+    ASSERT_TRUE(bandInPlayersCell);
+
+    DrawManager::UpdateMaxDrawZ();
+    EXPECT_EQ(DrawManager::state().maxObjectZ, DrawManager::NO_ROOF_Z);
 }
 
 } // namespace
