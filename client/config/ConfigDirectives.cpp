@@ -50,7 +50,6 @@ constexpr const char* ON_YES[] = {"on", "yes", nullptr};
 constexpr const char* ON_YES_TRUE[] = {"on", "yes", "true", nullptr};
 constexpr const char* ON_YES_TRUE_1[] = {"on", "yes", "true", "1", nullptr};
 constexpr const char* ON_YES_FAST[] = {"on", "yes", "fast", nullptr};
-constexpr const char* ON_ONLY[] = {"on", nullptr};
 // Words that turn a switch off; any other value turns it on.
 constexpr const char* OFF_NO_FALSE_0[] = {"off", "no", "false", "0", nullptr};
 
@@ -335,7 +334,7 @@ constexpr Directive DIRECTIVES[] = {
     switchRow(CFG_CombatMusic, &State::CombatMusic),
     numberRow(CFG_ClientLogin, &State::ClientLogin).with(KEY_ACCOUNT_WIDE),
     switchRow(CFG_ColorOutOfRange, &State::ColorOutOfRange).andThen(Notify::ColorOutOfRange),
-    switchRow(CFG_RuntimeDebugMsg, &State::RuntimeDebugMsg, ON_ONLY),
+    ownLogicRow(CFG_RuntimeDebugMsg),
     switchRow(CFG_ShiftForContext, &State::ShiftForContext),
     numberRow(CFG_QuestionFlags, &State::QuestionFlags),
     switchRow(CFG_DisableMenubar, &State::DisableMenubar),
@@ -526,6 +525,11 @@ void applyOwnLogic(int id, const char* v)
         // Once on, the file cannot turn it off again.
         if (isListed(ON_YES, v))
             o.GlobalQueue = 1;
+        break;
+    case CFG_RuntimeDebugMsg:
+        // Only "on" counts, and a later file (a character's own) cannot turn it off again.
+        if (strcasecmp(v, "on") == 0)
+            o.RuntimeDebugMsg = 1;
         break;
     case CFG_LoginServer:
         addLoginServer(login.LoginServers, v);

@@ -171,6 +171,9 @@ const std::vector<ValueCase>& valueCases()
         // Switches differ in the words that turn them on.
         {"RuntimeDebugMsg=yes", [] { return int(state().RuntimeDebugMsg); }, 0},
         {"RuntimeDebugMsg=ON", [] { return int(state().RuntimeDebugMsg); }, 1},
+        // No value turns the debug messages off again once a line turned them on.
+        {"RuntimeDebugMsg=on\r\nRuntimeDebugMsg=off", [] { return int(state().RuntimeDebugMsg); }, 1},
+        {"RuntimeDebugMsg=on\r\nRuntimeDebugMsg=yes", [] { return int(state().RuntimeDebugMsg); }, 1},
         {"EnableMessenger=TRUE", [] { return int(state().EnableMessenger); }, 1},
         {"EnableMessenger=1", [] { return int(state().EnableMessenger); }, 0},
         {"TranslationServerAutomatic=1", [] { return int(state().TranslationServerAutomatic); }, 1},
