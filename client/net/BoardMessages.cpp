@@ -114,6 +114,9 @@ void Body(PacketReader& message)
         !message.GetShort(graphic) || !message.GetShort(hue) || !message.GetByte(pairs) ||
         !message.Skip(uint32_t(pairs) * 4) || !message.GetByte(lineCount)) {
         VTReport::warning("Board message cut short.\n");
+        // No view opens, but this is still the answer to the pending request: left waiting, the
+        // board would ask for no other message for the rest of the run.
+        BoardMessages::Services().boardMessage(nullptr, texts, {});
         return;
     }
     CDynamicObj* item = CObjectManager::GetObjBySerial(messageSerial);

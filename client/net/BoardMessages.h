@@ -34,7 +34,8 @@ public:
     virtual void boardSummary(CContainerObj* /*board*/, CDynamicObj* /*message*/, CDynamicObj* /*parent*/,
                               const BoardPostTexts& /*texts*/) = 0;
     // A message's text for its view; at most MAX_BODY_LINES lines. The message is null when its item
-    // is not known: no view opens, but the body has answered the pending request.
+    // is not known or the message is cut short: no view opens, but the body has answered the
+    // pending request.
     virtual void boardMessage(CDynamicObj* /*message*/, const BoardPostTexts& /*texts*/,
                               const std::vector<std::u16string>& /*lines*/) = 0;
 };

@@ -77,10 +77,11 @@ void Nothing(CGump*) {}
 std::vector<std::string> CTipsGump::SplitText(const std::string& text)
 {
     std::vector<std::string> out;
-    // A carriage return ends the paragraph before it: the end of the text after one starts none.
+    // A carriage return, like the line end it stands for, ends the paragraph before it: the end
+    // of the text after one starts none.
     size_t start = 0;
     while (start < text.size() && static_cast<int>(out.size()) < MAX_LINES) {
-        const size_t end = std::min(text.find('\r', start), text.size());
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         std::string paragraph = text.substr(start, end - start);
         do {
             int wrap = render::FontManager::GetWrapPos(TEXT_FONT, paragraph.c_str(), WRAP_WIDTH);

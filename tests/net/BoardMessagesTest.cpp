@@ -147,4 +147,29 @@ TEST_F(BoardMessagesTest, ABodyLineEndsOneByteBeforeItsCount)
         EXPECT_EQ(boards.lines[i], CASES[i].shown) << "line " << i;
 }
 
+TEST_F(BoardMessagesTest, ACutBodyStillAnswersThePendingRequest)
+{
+    message(TOPIC);
+    // Each cut ends the message before its line count: no view opens, but the body is the answer
+    // the board waited for, so it reaches the windows as a message without its item.
+    const Bytes whole = ts::BoardBodyMessage(BOARD, TOPIC, "Ann", "Cut", "noon", {});
+    const struct {
+        const char* where;
+        size_t keep; // bytes kept of the whole message
+    } CASES[] = {
+        {"in the poster's text", 3 + 1 + 4 + 4 + 2},
+        {"in the item pairs", whole.size() - 3},
+        {"before the line count", whole.size() - 1},
+    };
+    for (const auto& c : CASES) {
+        boards.calls.clear();
+        Bytes cut(whole.begin(), whole.begin() + c.keep);
+        cut[1] = static_cast<uint8_t>(cut.size() >> 8);
+        cut[2] = static_cast<uint8_t>(cut.size());
+        Deliver(cut);
+        ASSERT_EQ(boards.calls.size(), 1u) << c.where;
+        EXPECT_EQ(boards.calls[0].rfind("body:0:", 0), 0u) << c.where << ": " << boards.calls[0];
+    }
+}
+
 } // namespace

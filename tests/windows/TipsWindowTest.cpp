@@ -40,6 +40,8 @@ TEST_F(TipsWindow, LinesBreakAtCarriageReturnsAndTheWrapWidth)
         {"a return at the end starts no line", "first\rlast\r", {"first", "last"}},
         {"a lone return ends one empty paragraph", "\r", {""}},
         {"no text, no line", "", {}},
+        {"a line end ends a line as a return does", "one\ntwo\n", {"one", "two"}},
+        {"a return and a line end are two ends", "a\r\nb", {"a", "", "b"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTipsGump::SplitText(c.text), c.lines) << c.name;
