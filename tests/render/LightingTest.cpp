@@ -423,6 +423,36 @@ TEST_P(LightingPassAgainstNarrow, EveryCopyOfThePassesLightsAlike)
 INSTANTIATE_TEST_SUITE_P(Widths, LightingPassAgainstNarrow,
                          ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS), rendertest::WidthName);
 
+// A light value below zero, outside the file's 0-31, adds darkness in the plain pass up to the
+// deepest, 31; the coloured pass reads it as 0. Without darkness the plain pass leaves the
+// rectangle as drawn (a choice the architecture notes record).
+TEST_F(LightingPass, ALightValueBelowZeroDarkensOnlyThePlainPass)
+{
+    shapeData.assign(SHAPE * SHAPE, static_cast<uint8_t>(-10));
+    thelightthingie::SetShapeData(shapeIndex.data(), shapeIndex.size(), shapeData.data(), shapeData.size());
+    const struct {
+        bool coloured;
+        int overall;
+        uint16_t lit;
+    } cases[] = {
+        {false, 0, WHITE},              // no darkness: the pass leaves the pixels
+        {false, 20, grey(31 * 2 / 32)}, // darkness 20 + 10
+        {false, 25, grey(31 * 1 / 32)}, // darkness 25 + 10, capped at 31
+        {true, 0, WHITE},               // the value counts as 0
+        {true, 20, grey(31 * 12 / 32)}, // darkness 20, as around the light
+    };
+    torchAt(34, 34, 0, 64, 60);
+    for (const auto& c : cases) {
+        CObjectManager::AddGlobalLight(-31, false);
+        CObjectManager::AddGlobalLight(c.overall, false);
+        passOver(render::Rect{0, 0, 128, 96}, c.coloured, false, [](size_t) { return WHITE; });
+        const char* pass = c.coloured ? "coloured" : "plain";
+        EXPECT_EQ(at(64, 40), c.lit) << pass << " pass, overall " << c.overall;
+        EXPECT_EQ(at(5, 5), c.overall == 0 ? WHITE : grey(31 * (32 - c.overall) / 32))
+            << pass << " pass, overall " << c.overall;
+    }
+}
+
 TEST_F(LightingPass, AGhostSeesNoDarkness)
 {
     CObjectManager::AddGlobalLight(20, false);
