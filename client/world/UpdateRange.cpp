@@ -106,7 +106,10 @@ void UpdateRange::SetDesired(int range)
 
 void UpdateRange::Change(int delta)
 {
-    Desire(Clamp(state().desired + delta));
+    // A macro's step may be any 32-bit number: summed wide, a huge step stops at the limit it
+    // heads for instead of wrapping round to the other.
+    const int64_t wanted = static_cast<int64_t>(state().desired) + delta;
+    Desire(static_cast<int>(std::clamp<int64_t>(wanted, MIN_RANGE, MAX_RANGE)));
 }
 
 void UpdateRange::Increase()

@@ -6,6 +6,7 @@
 #include "render/GraphicManager.h"
 #include "world/UpdateRange.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,21 @@ TEST_F(UpdateRangeTest, LimitsChangeNothingButEndTheAutomaticMode)
     EXPECT_EQ(services.sent, std::vector<int>{5});
     UpdateRange::SetDesired(40);
     EXPECT_EQ(UpdateRange::state().desired, 18);
+}
+
+// A macro's step is read from its text and may be any 32-bit number.
+TEST_F(UpdateRangeTest, StepsOfAnySizeStopAtTheLimits)
+{
+    struct Case {
+        int delta, desired;
+    } cases[] = {{-3, 7}, {100, 18}, {INT_MAX, 18}, {INT_MAX - 9, 18}, {INT_MIN, 5}};
+    for (const Case& c : cases) {
+        UpdateRange::Reset();
+        UpdateRange::SetDesired(10);
+        UpdateRange::Apply(10);
+        UpdateRange::Change(c.delta);
+        EXPECT_EQ(UpdateRange::state().desired, c.desired) << c.delta;
+    }
 }
 
 TEST_F(UpdateRangeTest, NothingIsSentOutsideTheGameWorld)
