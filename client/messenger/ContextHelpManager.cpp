@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -146,7 +147,12 @@ void ContextHelpManager::ReadIndex(const std::string& text)
     while (start < text.size()) {
         const size_t lf = text.find('\n', start);
         const size_t end = lf == std::string::npos ? text.size() : lf + 1;
-        ReadIndexLine(text.substr(start, end - start));
+        std::string line = text.substr(start, end - start);
+        // The index is a text file: a CR LF break is one line break, and counts as one character
+        // towards the length limit.
+        if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n')
+            line.erase(line.size() - 2, 1);
+        ReadIndexLine(std::move(line));
         start = end;
     }
 }

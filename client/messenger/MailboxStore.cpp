@@ -184,7 +184,8 @@ int ParseMailDate(std::tm* out, const char* text)
     case 2:
         break;
     case 3: {
-        const bool standard = up(zone[1]) == 'S';
+        // Only the first letter is read without letter case; a lower-case "s" names daylight time.
+        const bool standard = zone[1] == 'S';
         switch (up(zone[0])) {
         case 'C':
             offset = standard ? -360 : -300;

@@ -286,6 +286,29 @@ TEST_F(ContextHelpTest, OverlongIndexLinesAreDropped)
     EXPECT_EQ(ContextHelpManager::state().index.count(5), 0u);
     EXPECT_EQ(ContextHelpManager::state().index.count(6), 1u);
     EXPECT_EQ(ContextHelpManager::state().index.count(7), 0u) << "fewer than four fields define nothing";
+
+    // The limit counts the line break as one character, whether the file breaks its lines with LF
+    // or with CR LF.
+    struct Case {
+        size_t characters; // before the line break
+        const char* lineBreak;
+        bool kept;
+    } cases[] = {
+        {509, "\n", true},
+        {510, "\n", false},
+        {509, "\r\n", true},
+        {510, "\r\n", false},
+    };
+    for (const Case& c : cases) {
+        ContextHelpManager::state().index.clear();
+        std::string line = "6\t1\t2\t3\t14";
+        line.resize(c.characters, ' ');
+        ContextHelpManager::ReadIndex(line + c.lineBreak);
+        EXPECT_EQ(ContextHelpManager::state().index.count(6), c.kept ? 1u : 0u)
+            << c.characters << (c.lineBreak[0] == '\r' ? " + CR LF" : " + LF");
+        if (c.kept)
+            EXPECT_EQ(ContextHelpManager::state().index[6].related, std::vector<uint32_t>{14});
+    }
 }
 
 } // namespace

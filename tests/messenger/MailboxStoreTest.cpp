@@ -57,6 +57,10 @@ TEST(ParseMailDate, ZonesMonthsAndFormats)
         {"Mon, Mar 02 12:00:00 2003 UT", 0, 2, 2, 12, 0},
         {"Mon, May 02 12:00:00 2003 CST", 0, 4, 2, 18, 0},
         {"Mon, Apr 02 12:00:00 2003 MDT", 0, 3, 2, 18, 0},
+        // The zone's first letter is read in either case, its second only as a capital S.
+        {"Wed, Jan 15 10:00:00 2003 eST", 0, 0, 15, 15, 0},
+        {"Wed, Jan 15 10:00:00 2003 Est", 0, 0, 15, 14, 0},
+        {"Wed, Jan 15 10:00:00 2003 pst", 0, 0, 15, 17, 0},
         {"Mon, Aug 02 12:00:00 2003 XST", -2, 0, 0, 0, 0},
         {"Mon, Aug 02 12:00:00 2003 ABCDEFGH", -2, 0, 0, 0, 0},
         {"Mon, Aug 02 12:00", -2, 0, 0, 0, 0},
