@@ -195,7 +195,8 @@ bool AppZarnClientServices::exitProcess(int code)
     platform::Shell* shell = AppPlatform::GetShell();
     if (!shell)
         return false;
-    shell->exitProcess(code);
+    // The peer ends the client as a crash would: no shutdown runs and nothing is saved.
+    shell->exitProcessAtOnce(code);
     return true;
 }
 

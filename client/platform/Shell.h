@@ -37,6 +37,8 @@ public:
 
     // Ends the process with the code, running the registered exit handlers.
     virtual void exitProcess(int code) = 0;
+    // Ends the process with the code at once: no exit handler runs, so nothing is saved or closed.
+    virtual void exitProcessAtOnce(int code) = 0;
 };
 
 } // namespace platform

@@ -25,7 +25,8 @@ public:
     // The rows whose targets live above the hook. Each answers false when its target is missing
     // or the window is not of the kind it needs; the call is then refused.
     virtual bool inWorld(int32_t& /*out*/) = 0;
-    // Ends the process at once with the code, through the platform (recorded headless).
+    // Ends the process at once with the code, without the exit handlers, through the platform
+    // (recorded headless).
     virtual bool exitProcess(int /*code*/) = 0;
     virtual bool requestOwnPaperdoll() = 0;
     virtual bool setWarMode(int /*mode*/) = 0;

@@ -513,13 +513,15 @@ const ZarnRowDef ROWS[ZARN_STUB_ROWS] = {
     {true, ON_NONE, {}, R::Int, [](Call&, Reply& r) { return Int(r, render::GraphicManager::GetScreenHeight()); }},
     {false, ON_NONE, {A::Int, A::U16, A::Text, A::Int}, R::None,
      [](Call& c, Reply&) {
-         // The count may not reach past the bytes the request carried.
+         // The bytes are typed arguments (an integer's type byte is 0), so they are taken by the
+         // count, never up to a first zero; the count may not reach past what the request carried.
+         const std::string& bytes = c.args[2].bytes;
          const int64_t n = c.args[3].integer;
-         if (n < 0 || size_t(n) > c.args[2].text.size())
+         if (n < 0 || size_t(n) > bytes.size())
              return false;
          PacketBuffer message;
          BuildTypedCommand(message, uint32_t(c.args[0].integer), uint16_t(c.args[1].integer),
-                           reinterpret_cast<const uint8_t*>(c.args[2].text.data()), size_t(n));
+                           reinterpret_cast<const uint8_t*>(bytes.data()), size_t(n));
          SendPacket(message);
          return true;
      }},

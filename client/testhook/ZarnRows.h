@@ -70,6 +70,8 @@ struct ZarnCall {
         int64_t integer = 0;
         int16_t half[3] = {};
         std::string text;
+        // A text argument's bytes up to its length, zero bytes included.
+        std::string bytes;
         KeptPtr<CObj> object;
         KeptPtr<CGump> window;
         std::vector<uint8_t>* buffer = nullptr;

@@ -283,6 +283,7 @@ bool Decode(XdrBuffer& buffer, ZarnArg arg, ZarnCall::Value& out)
         if (!take(v))
             return false;
         out.text = v.text;
+        out.bytes = v.bytes;
         return true;
     }
     default: {

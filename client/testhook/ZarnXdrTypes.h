@@ -64,6 +64,8 @@ public:
 class XdrText : public ZarnHolder {
 public:
     static constexpr int32_t MAX_TEXT = 1 << 16;
+    // All n bytes as they came, zero bytes included, for a call that reads them by a count.
+    std::string bytes;
     std::string text;
     const char* pointer = nullptr;
 
@@ -78,7 +80,8 @@ public:
             refused = true;
             return;
         }
-        text.assign(reinterpret_cast<const char*>(buffer.Data()), size_t(n));
+        bytes.assign(reinterpret_cast<const char*>(buffer.Data()), size_t(n));
+        text = bytes;
         buffer.Consume(nullptr, uint32_t(n));
         if (n % 4)
             buffer.Consume(nullptr, uint32_t(4 - n % 4));

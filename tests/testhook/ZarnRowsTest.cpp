@@ -87,6 +87,13 @@ public:
         m_b.PutString(text.c_str());
         return *this;
     }
+    // A text argument carrying these bytes whole, zero bytes included.
+    Request& Bytes(const std::string& bytes)
+    {
+        m_b.PutInt(1);
+        m_b.PutOpaque(bytes.data(), uint32_t(bytes.size()));
+        return *this;
+    }
     const XdrBuffer& Buffer() const { return m_b; }
 
 private:
@@ -336,7 +343,9 @@ const RowCase ROWS[] = {
          platform::HeadlessBackend backend;
          AppPlatform::Set(nullptr, nullptr, &backend.shell());
          EXPECT_EQ(t.Run(15, Request().Int(3)), DONE);
-         EXPECT_EQ(backend.exitCodes(), std::vector<int>{3});
+         // At once: the exit handlers, which close windows and save, do not run.
+         EXPECT_EQ(backend.immediateExitCodes(), std::vector<int>{3});
+         EXPECT_TRUE(backend.exitCodes().empty());
          AppPlatform::Clear();
      }},
     {16,
@@ -1061,6 +1070,12 @@ const RowCase ROWS[] = {
          BuildTypedCommand(expected, 0x40000042, 17, bytes, 3);
          EXPECT_EQ(t.Sent(0xD7), std::vector<ZarnRowTable::Bytes>{ZarnRowTable::Built(expected)});
          EXPECT_EQ(ZarnRowTable::Run(131, Request().Int(1).Int(17).Text("ab").Int(3)), NO) << "more bytes than given";
+         // Typed arguments hold zero bytes (an integer's type byte is 0): they go out by the count.
+         const std::string integer("\x00\x00\x00\x00\x05", 5);
+         EXPECT_EQ(ZarnRowTable::Run(131, Request().Int(0x40000042).Int(17).Bytes(integer).Int(5)), DONE);
+         PacketBuffer typed;
+         BuildTypedCommand(typed, 0x40000042, 17, reinterpret_cast<const uint8_t*>(integer.data()), 5);
+         EXPECT_EQ(t.Sent(0xD7), std::vector<ZarnRowTable::Bytes>{ZarnRowTable::Built(typed)});
      }},
 
     // Macro records, walking and the rest.

@@ -676,6 +676,16 @@ void HeadlessBackend::exitProcess(int code)
         ExitHandlers::RunAllThenExit(code);
 }
 
+void HeadlessBackend::exitProcessAtOnce(int code)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_immediateExits.push_back(code);
+    }
+    if (m_performExit)
+        std::_Exit(code);
+}
+
 // --- Records --------------------------------------------------------------------------------
 
 std::vector<HeadlessBackend::MessageBoxRecord> HeadlessBackend::messageBoxes() const
@@ -700,6 +710,12 @@ std::vector<int> HeadlessBackend::exitCodes() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_exits;
+}
+
+std::vector<int> HeadlessBackend::immediateExitCodes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_immediateExits;
 }
 
 bool HeadlessBackend::systemCursorShown() const

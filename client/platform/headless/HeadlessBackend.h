@@ -93,6 +93,7 @@ public:
     bool openUrl(const std::string& url) override;
     bool startProcess(const std::vector<std::string>& argv) override;
     void exitProcess(int code) override;
+    void exitProcessAtOnce(int code) override;
 
     // Input from test code. Keys keep their down state, so a second press is a repeat and
     // Ctrl, Shift and Alt show in modifiers(); a key pressed while Alt is down is a system key.
@@ -140,6 +141,8 @@ public:
     std::vector<std::string> openedUrls() const;
     std::vector<std::vector<std::string>> startedProcesses() const;
     std::vector<int> exitCodes() const;
+    // Codes of the exits that ran no exit handler.
+    std::vector<int> immediateExitCodes() const;
     bool systemCursorShown() const;
     bool captured() const;
     uint64_t framesPresented() const;
@@ -199,6 +202,7 @@ private:
     std::vector<std::string> m_urls;
     std::vector<std::vector<std::string>> m_processes;
     std::vector<int> m_exits;
+    std::vector<int> m_immediateExits;
     std::u16string m_clipboard;
     uint64_t m_frameCount = 0;
     std::vector<uint16_t> m_lastFrame;

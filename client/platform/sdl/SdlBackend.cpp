@@ -434,4 +434,9 @@ void SdlBackend::exitProcess(int code)
     ExitHandlers::RunAllThenExit(code);
 }
 
+void SdlBackend::exitProcessAtOnce(int code)
+{
+    std::_Exit(code);
+}
+
 } // namespace platform

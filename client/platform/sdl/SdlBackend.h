@@ -73,6 +73,7 @@ public:
     bool openUrl(const std::string& url) override;
     bool startProcess(const std::vector<std::string>& argv) override;
     void exitProcess(int code) override;
+    void exitProcessAtOnce(int code) override;
 
     // The native window, for tests that read the screen back.
     SDL_Window* sdlWindow() const { return m_window; }
