@@ -226,7 +226,7 @@ void SwitchToFullScreen()
     DisplaySurfaces::State& s = DisplaySurfaces::state();
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        if (!s.fullScreen) {
+        if (!s.fullScreen && !s.windowedSizePending) {
             s.savedWidth = s.gameArea.width;
             s.savedHeight = s.gameArea.height;
         }
@@ -243,8 +243,10 @@ void SwitchToWindowed()
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
         s.fullScreen = false;
-        if (platform::Window* window = AppPlatform::GetWindow())
+        if (platform::Window* window = AppPlatform::GetWindow()) {
             window->leaveFullScreen(s.savedWidth, s.savedHeight);
+            s.windowedSizePending = true;
+        }
     }
     Options::state().FullScreen = 0;
     SaveConfigOptions();

@@ -563,6 +563,30 @@ TEST_F(Display, FullScreenInTheWorldUsesTheConfiguredMode)
     EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
 }
 
+// Entering the world in full screen leaves it and enters it again at once, before the window has
+// reported its restored size: the size a later switch back restores is still the window's own.
+TEST_F(Display, ARoundTripThroughWindowedKeepsTheWindowedSize)
+{
+    CApp::SetInWorld(true);
+    Options::state().AllowWindowResize = 1;
+    backend->setClientRect(0, 0, 704, 504);
+    Pump(*backend);
+    std::snprintf(Options::state().FullScreenRes, sizeof Options::state().FullScreenRes, "%s", "800x600");
+    SwitchToFullScreen();
+    Pump(*backend);
+    ASSERT_EQ(DisplaySurfaces::state().gameArea.width, 800);
+
+    SwitchToWindowed();
+    SwitchToFullScreen();
+    Pump(*backend);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 800);
+
+    SwitchToWindowed();
+    Pump(*backend);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 704);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, 504);
+}
+
 // The line names the size the game area has after the switch, not the one it is leaving.
 TEST_F(Display, ModeSwitchLinesNameTheSizeSwitchedTo)
 {
