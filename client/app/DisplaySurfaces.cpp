@@ -250,10 +250,15 @@ void SwitchToWindowed()
     }
     Options::state().FullScreen = 0;
     SaveConfigOptions();
-    // The size event of the resize arrives later: the line names the game area it will set.
+    // The size event of the resize arrives later: the line names the game area it will set, and
+    // a switch back before it arrives keeps that size as the windowed one.
     const AreaSize next =
         GameAreaForClient(s.savedWidth, s.savedHeight, Options::state().AllowWindowResize != 0,
                           GetBaseScreenWidth(), GetBaseScreenHeight());
+    if (s.windowedSizePending) {
+        s.savedWidth = next.width;
+        s.savedHeight = next.height;
+    }
     ReportModeSwitch("Switching to Windowed Mode %dx%d", next.width, next.height);
 }
 
