@@ -226,7 +226,7 @@ void SwitchToFullScreen()
     DisplaySurfaces::State& s = DisplaySurfaces::state();
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
-        if (!s.fullScreen) {
+        if (!s.fullScreen && !s.windowedSizePending) {
             s.savedWidth = s.gameArea.width;
             s.savedHeight = s.gameArea.height;
         }
@@ -243,15 +243,22 @@ void SwitchToWindowed()
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
         s.fullScreen = false;
-        if (platform::Window* window = AppPlatform::GetWindow())
+        if (platform::Window* window = AppPlatform::GetWindow()) {
             window->leaveFullScreen(s.savedWidth, s.savedHeight);
+            s.windowedSizePending = true;
+        }
     }
     Options::state().FullScreen = 0;
     SaveConfigOptions();
-    // The size event of the resize arrives later: the line names the game area it will set.
+    // The size event of the resize arrives later: the line names the game area it will set, and
+    // a switch back before it arrives keeps that size as the windowed one.
     const AreaSize next =
         GameAreaForClient(s.savedWidth, s.savedHeight, Options::state().AllowWindowResize != 0,
                           GetBaseScreenWidth(), GetBaseScreenHeight());
+    if (s.windowedSizePending) {
+        s.savedWidth = next.width;
+        s.savedHeight = next.height;
+    }
     ReportModeSwitch("Switching to Windowed Mode %dx%d", next.width, next.height);
 }
 

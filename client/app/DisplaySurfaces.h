@@ -30,6 +30,10 @@ public:
         bool fullScreen = false;
         // The windowed game-area size kept while in full screen.
         int savedWidth = 640, savedHeight = 480;
+        // Set by the switch back to a window until the window's size event has set the game
+        // area: until then the game area is still the full-screen one, and the size to keep is
+        // the one that event will set.
+        bool windowedSizePending = false;
         BackBufferListener listener = nullptr;
         // The picture last presented, from its first pixel on and without the cursor: what the
         // screen shows between frames. By then the back buffer holds the world alone again (the

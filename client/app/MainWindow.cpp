@@ -88,6 +88,7 @@ void ApplyClientSize(int width, int height)
         return;
     {
         std::lock_guard<std::mutex> screen(MouseManager::ScreenLock());
+        DisplaySurfaces::state().windowedSizePending = false;
         if (Options::state().AllowWindowResize) {
             const AreaSize area =
                 GameAreaForClient(width, height, true, GetBaseScreenWidth(), GetBaseScreenHeight());

@@ -94,6 +94,16 @@ bool VersionOverlay::load(const std::string& path)
                 fileId, blockId);
             continue;
         }
+        // A file of fixed records is read a whole record at a time, so a shorter replacement
+        // would be read past its end.
+        if (fileId >= 0 && fileId < NUM_DATA_FILES && entry.length > 0 &&
+            entry.length < DataFileTable[fileId].recordSize) {
+            VTReport::warning(
+                "LoadVersionFile(): entry %d (file %d, block %d) is %d bytes, shorter than a record of "
+                "%d; skipped.\n",
+                i, fileId, blockId, entry.length, DataFileTable[fileId].recordSize);
+            continue;
+        }
         if (fileId >= 0 && fileId < NUM_DATA_FILES) {
             m_entries[key(fileId, blockId)] = entry;
         } else if (fileId == FILE_ANIM_ART || fileId == FILE_HUES || fileId == FILE_FONT) {

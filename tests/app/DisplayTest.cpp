@@ -563,6 +563,47 @@ TEST_F(Display, FullScreenInTheWorldUsesTheConfiguredMode)
     EXPECT_EQ(DisplaySurfaces::state().gameArea.width, 640);
 }
 
+// Entering the world or the main menu in full screen leaves it and enters it again at once,
+// before the window has reported its restored size: the windowed size kept is the game area that
+// report sets (the window's own where the player may resize it, else the base size), not the
+// full-screen one still in force.
+struct RoundTripCase {
+    const char* name;
+    bool resizeAllowed;
+    int keptWidth, keptHeight;
+};
+
+class WindowedRoundTrip : public ShellFixture, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(WindowedRoundTrip, KeepsTheSizeTheWindowReports)
+{
+    CApp::SetInWorld(true);
+    Options::state().AllowWindowResize = 1;
+    backend->setClientRect(0, 0, 704, 504);
+    Pump(*backend);
+    std::snprintf(Options::state().FullScreenRes, sizeof Options::state().FullScreenRes, "%s", "800x600");
+    SwitchToFullScreen();
+    Pump(*backend);
+    ASSERT_EQ(DisplaySurfaces::state().gameArea.width, 800);
+
+    Options::state().AllowWindowResize = GetParam().resizeAllowed;
+    SwitchToWindowed();
+    SwitchToFullScreen();
+    Pump(*backend);
+    EXPECT_EQ(GetSavedWindowedWidth(), GetParam().keptWidth);
+    EXPECT_EQ(GetSavedWindowedHeight(), GetParam().keptHeight);
+
+    SwitchToWindowed();
+    Pump(*backend);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.width, GetParam().keptWidth);
+    EXPECT_EQ(DisplaySurfaces::state().gameArea.height, GetParam().keptHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, WindowedRoundTrip,
+                         ::testing::Values(RoundTripCase{"ResizeAllowed", true, 704, 504},
+                                           RoundTripCase{"ResizeNotAllowed", false, 640, 480}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The line names the size the game area has after the switch, not the one it is leaving.
 TEST_F(Display, ModeSwitchLinesNameTheSizeSwitchedTo)
 {

@@ -397,6 +397,35 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     EXPECT_EQ(reports.fatals(), 0);
 }
 
+// A file of fixed records is read a whole record at a time: an overlay entry cut shorter than
+// one (here at the overlay file's very end) would be read past its end, so it is skipped and the
+// file's own record served.
+TEST_P(DataFilesOnlyTest, OverlayEntriesShorterThanAFixedRecordAreSkipped)
+{
+    Bytes file;
+    auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    put(2);
+    const int32_t payload = 4 + 2 * 20;
+    put(0), put(3), put(payload), put(4), put(0);  // a map block of 4 bytes, not 196
+    put(11), put(0), put(payload), put(8), put(0); // a gump index entry of 8 bytes, not 12
+    for (char c : {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'})
+        file.push_back(static_cast<uint8_t>(c));
+    writeFile(install + "verdata.ksd", std::string(file.begin(), file.end()));
+    open();
+    const Bytes map = kit.fileBytes(0);
+    const uint8_t* block = CDHDCache::GetFixedRecord(0, 3);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Bytes(block, block + 196), Bytes(map.begin() + 3 * 196, map.begin() + 4 * 196));
+    const Bytes index = kit.fileBytes(11);
+    const uint8_t* entry = CDHDCache::GetFixedRecord(11, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Bytes(entry, entry + 12), Bytes(index.begin(), index.begin() + 12));
+    EXPECT_EQ(reports.fatals(), 0);
+}
+
 // A deletion carries no data: whatever offset its entry holds (a patch tool may leave -1 there),
 // it hides the record, the indexed kind and the fixed kind alike.
 TEST_P(DataFilesOnlyTest, ALengthZeroEntryHidesItsRecordWhateverItsOffset)
