@@ -163,6 +163,12 @@ VT_WIDE_TARGET int FirstOverlapWide(const dirtyrects::Sides& m, int from, int co
 #endif
 
 #if defined(VT_KERNELS_256)
+// Eight members' values of one side, from member i on.
+VT_256_KERNEL __m256i EightOf(const int* side, int i)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(side + i));
+}
+
 // The same, eight members a step.
 VT_256_TARGET int FirstOverlap256(const dirtyrects::Sides& m, int from, int count, const render::Rect& r)
 {
@@ -170,13 +176,12 @@ VT_256_TARGET int FirstOverlap256(const dirtyrects::Sides& m, int from, int coun
     const __m256i top = _mm256_set1_epi32(r.top);
     const __m256i right = _mm256_set1_epi32(r.right);
     const __m256i bottom = _mm256_set1_epi32(r.bottom);
-    const auto load = [](const int* p)
-                          VT_256_TARGET { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); };
     for (int i = from; i < count; i += 8) {
-        const __m256i meets = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(right, load(m.left + i)),
-                                                                _mm256_cmpgt_epi32(bottom, load(m.top + i))),
-                                               _mm256_and_si256(_mm256_cmpgt_epi32(load(m.right + i), left),
-                                                                _mm256_cmpgt_epi32(load(m.bottom + i), top)));
+        const __m256i meets =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(right, EightOf(m.left, i)),
+                                              _mm256_cmpgt_epi32(bottom, EightOf(m.top, i))),
+                             _mm256_and_si256(_mm256_cmpgt_epi32(EightOf(m.right, i), left),
+                                              _mm256_cmpgt_epi32(EightOf(m.bottom, i), top)));
         // Lanes past the last member read what earlier lists left there, and are masked off.
         const uint32_t bits = _bzhi_u32(static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(meets))),
                                         static_cast<unsigned>(std::min(8, count - i)));
