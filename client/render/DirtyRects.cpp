@@ -39,8 +39,21 @@ private:
     uint64_t m_changes = 0;
 };
 
+// Each side of the members in an array of its own, beside the members themselves: the overlap
+// scan compares one side of eight or sixteen members in one instruction, where members laid out
+// whole took two instructions for four. The scan's last step reads up to a step past the last
+// member, within the arrays' spare lanes.
+struct Sides {
+    static constexpr int SIZE = DirtyRects::MAX_RECTS + 16;
+    alignas(64) int left[SIZE];
+    alignas(64) int top[SIZE];
+    alignas(64) int right[SIZE];
+    alignas(64) int bottom[SIZE];
+};
+
 struct State {
     render::Rect rects[DirtyRects::MAX_RECTS];
+    Sides sides;
     int count = 0;
     bool fullRedraw = false;
     int limit = DirtyRects::NORMAL_LIMIT;
@@ -58,6 +71,16 @@ State& state()
 {
     static State s;
     return s;
+}
+
+// Member i becomes r, in both layouts.
+void Store(State& s, int i, const render::Rect& r)
+{
+    s.rects[i] = r;
+    s.sides.left[i] = r.left;
+    s.sides.top[i] = r.top;
+    s.sides.right[i] = r.right;
+    s.sides.bottom[i] = r.bottom;
 }
 
 } // namespace dirtyrects
@@ -116,59 +139,55 @@ void ClearRing(int r0, int r1, int c0, int c1)
 }
 
 #if defined(VT_SPAN_KERNELS)
-// The first member from `from` on that overlaps r, four members a step; `count` when none does.
+// The first member from `from` on that overlaps r, sixteen members a step; `count` when none does.
 // A frame of moving mobiles adds a few hundred rectangles, each tested against every member.
-VT_WIDE_TARGET int FirstOverlapWide(const render::Rect* rects, int from, int count, const render::Rect& r)
+VT_WIDE_TARGET int FirstOverlapWide(const dirtyrects::Sides& m, int from, int count, const render::Rect& r)
 {
-    static_assert(sizeof(render::Rect) == 16, "a member is four ints, left, top, right, bottom");
-    // Lanes 0 and 1 of a member must lie below r's right and bottom, lanes 2 and 3 above its left
-    // and top.
-    const __m512i bound =
-        _mm512_setr_epi32(r.right, r.bottom, r.left, r.top, r.right, r.bottom, r.left, r.top, r.right,
-                          r.bottom, r.left, r.top, r.right, r.bottom, r.left, r.top);
-    for (int i = from; i < count; i += 4) {
+    const __m512i left = _mm512_set1_epi32(r.left);
+    const __m512i top = _mm512_set1_epi32(r.top);
+    const __m512i right = _mm512_set1_epi32(r.right);
+    const __m512i bottom = _mm512_set1_epi32(r.bottom);
+    for (int i = from; i < count; i += 16) {
+        // Lanes past the last member read what earlier lists left there, and are masked off.
         const __mmask16 live =
-            static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(4 * std::min(4, count - i))));
-        const __m512i m = _mm512_maskz_loadu_epi32(live, rects + i);
-        const uint32_t sides = _mm512_mask_cmplt_epi32_mask(live & 0x3333, m, bound) |
-                               _mm512_mask_cmpgt_epi32_mask(live & 0xCCCC, m, bound);
-        const uint32_t all = sides & (sides >> 1) & (sides >> 2) & (sides >> 3) & 0x1111;
-        if (all)
-            return i + static_cast<int>(__builtin_ctz(all)) / 4;
+            static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(std::min(16, count - i))));
+        __mmask16 meets = _mm512_mask_cmplt_epi32_mask(live, _mm512_loadu_si512(m.left + i), right);
+        meets = _mm512_mask_cmplt_epi32_mask(meets, _mm512_loadu_si512(m.top + i), bottom);
+        meets = _mm512_mask_cmpgt_epi32_mask(meets, _mm512_loadu_si512(m.right + i), left);
+        meets = _mm512_mask_cmpgt_epi32_mask(meets, _mm512_loadu_si512(m.bottom + i), top);
+        if (meets)
+            return i + static_cast<int>(__builtin_ctz(meets));
     }
     return count;
 }
 #endif
 
 #if defined(VT_KERNELS_256)
-// Which of the four sides of members i and i + 1 hold, one bit a side, member i's in bits 0-3:
-// lanes 0 and 1 of a member must lie below r's right and bottom, lanes 2 and 3 above its left and
-// top.
-VT_256_KERNEL uint32_t SidesHeld256(const render::Rect* rects, int i, __m256i below, __m256i above)
+// Eight members' values of one side, from member i on.
+VT_256_KERNEL __m256i EightOf(const int* side, int i)
 {
-    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rects + i));
-    const __m256i holds =
-        _mm256_blend_epi32(_mm256_cmpgt_epi32(below, m), _mm256_cmpgt_epi32(m, above), 0xCC);
-    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(holds)));
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(side + i));
 }
 
-// The same, four members a step with one branch for the four: most members a new rectangle is
-// tested against are apart from it.
-VT_256_TARGET int FirstOverlap256(const render::Rect* rects, int from, int count, const render::Rect& r)
+// The same, eight members a step.
+VT_256_TARGET int FirstOverlap256(const dirtyrects::Sides& m, int from, int count, const render::Rect& r)
 {
-    const __m256i below = _mm256_setr_epi32(r.right, r.bottom, 0, 0, r.right, r.bottom, 0, 0);
-    const __m256i above = _mm256_setr_epi32(0, 0, r.left, r.top, 0, 0, r.left, r.top);
-    int i = from;
-    for (; i + 4 <= count; i += 4) {
-        const uint32_t sides = SidesHeld256(rects, i, below, above) | SidesHeld256(rects, i + 2, below, above)
-                                                                          << 8;
-        const uint32_t all = sides & (sides >> 1) & (sides >> 2) & (sides >> 3) & 0x1111;
-        if (all)
-            return i + static_cast<int>(__builtin_ctz(all)) / 4;
+    const __m256i left = _mm256_set1_epi32(r.left);
+    const __m256i top = _mm256_set1_epi32(r.top);
+    const __m256i right = _mm256_set1_epi32(r.right);
+    const __m256i bottom = _mm256_set1_epi32(r.bottom);
+    for (int i = from; i < count; i += 8) {
+        const __m256i meets =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(right, EightOf(m.left, i)),
+                                              _mm256_cmpgt_epi32(bottom, EightOf(m.top, i))),
+                             _mm256_and_si256(_mm256_cmpgt_epi32(EightOf(m.right, i), left),
+                                              _mm256_cmpgt_epi32(EightOf(m.bottom, i), top)));
+        // Lanes past the last member read what earlier lists left there, and are masked off.
+        const uint32_t bits = _bzhi_u32(static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(meets))),
+                                        static_cast<unsigned>(std::min(8, count - i)));
+        if (bits)
+            return i + static_cast<int>(__builtin_ctz(bits));
     }
-    for (; i < count; ++i)
-        if (Overlaps(rects[i], r))
-            return i;
     return count;
 }
 #endif
@@ -178,11 +197,11 @@ int FirstOverlap(const render::Rect& r, int from)
     const dirtyrects::State& s = dirtyrects::state();
 #if defined(VT_SPAN_KERNELS)
     if (render::VectorWidth() == 512)
-        return FirstOverlapWide(s.rects, from, s.count, r);
+        return FirstOverlapWide(s.sides, from, s.count, r);
 #endif
 #if defined(VT_KERNELS_256)
     if (render::VectorWidth() == 256)
-        return FirstOverlap256(s.rects, from, s.count, r);
+        return FirstOverlap256(s.sides, from, s.count, r);
 #endif
     for (int i = from; i < s.count; ++i)
         if (Overlaps(s.rects[i], r))
@@ -358,7 +377,7 @@ void AddUncovered(const render::Rect& r, int from)
             AddUncovered(render::Rect{r.left, m.bottom, r.right, r.bottom}, i + 1);
         return;
     }
-    s.rects[s.count++] = r;
+    dirtyrects::Store(s, s.count++, r);
 }
 
 } // namespace
@@ -379,7 +398,7 @@ void DrawManager::RedrawAll()
         return;
     SetStart(0);
     s.count = 0;
-    s.rects[s.count++] = render::Rect{0, 0, s.width, s.height};
+    dirtyrects::Store(s, s.count++, render::Rect{0, 0, s.width, s.height});
     s.fullRedraw = true;
     render::Pixel* const pixels = s.buffer.forWriting();
     std::fill(pixels, pixels + RingSize(), render::Pixel{0});
@@ -422,12 +441,12 @@ void DrawManager::ScrollView(int dx, int dy)
     SetStart(static_cast<int64_t>(s.start) - (dx + static_cast<int64_t>(dy) * s.pitch));
 
     for (int i = 0; i < s.count; ++i) {
-        render::Rect& m = s.rects[i];
+        render::Rect m = s.rects[i];
         m.left += dx;
         m.right += dx;
         m.top += dy;
         m.bottom += dy;
-        m = ClampToScreen(m);
+        dirtyrects::Store(s, i, ClampToScreen(m));
     }
 
     if (dx < 0) {

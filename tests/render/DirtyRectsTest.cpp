@@ -93,6 +93,51 @@ TEST_P(DirtyRectAtWidth, VectorScanKeepsTheSameMembers)
 INSTANTIATE_TEST_SUITE_P(Widths, DirtyRectAtWidth, ::testing::ValuesIn(rendertest::WIDE_VECTOR_WIDTHS),
                          rendertest::WidthName);
 
+// The scan goes many members a step: a member in any lane of a step is found, however long the
+// list (up to the preview's limit), and what a longer list left past the last member is not.
+class DirtyScanLanes : public DirtyRectTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DirtyScanLanes, FindsEveryMemberAndNothingPastTheLast)
+{
+    const int bits = GetParam();
+    if (!rendertest::WidthHere(bits))
+        GTEST_SKIP() << "no " << bits << "-bit vectors here";
+    const rendertest::ScopedVectorWidth width(bits);
+    // Disjoint 2 x 2 cells, 100 to a row of the screen.
+    const auto cell = [](int i) {
+        return std::tuple<int, int, int, int>{i % 100 * 4, i / 100 * 4, i % 100 * 4 + 2, i / 100 * 4 + 2};
+    };
+    const auto fill = [&](int count) {
+        DirtyRects::Reset();
+        DirtyRects::SetLimit(DirtyRects::PREVIEW_LIMIT);
+        for (int i = 0; i < count; ++i) {
+            const auto [l, t, r, b] = cell(i);
+            Add(l, t, r, b);
+        }
+    };
+    for (const int count : {1, 7, 8, 9, 15, 16, 17, 33, 256, 257, 300}) {
+        SCOPED_TRACE(count);
+        for (const int member : {0, count / 2, count - 1}) {
+            fill(count);
+            const RectList before = Members();
+            ASSERT_EQ(before.size(), static_cast<size_t>(count));
+            // Inside that member alone: nothing is new.
+            const auto [l, t, r, b] = cell(member);
+            Add(l, t, r - 1, b - 1);
+            EXPECT_EQ(Members(), before) << "member " << member;
+        }
+        // A longer list leaves its members past the new end; a rectangle over one of them is new.
+        fill(count + 20);
+        fill(count);
+        const auto [l, t, r, b] = cell(count + 3);
+        Add(l, t, r, b);
+        ASSERT_EQ(DirtyRects::Count(), count + 1);
+        EXPECT_EQ(Members().back(), cell(count + 3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, DirtyScanLanes, ::testing::Values(512, 256, 128), rendertest::WidthName);
+
 TEST_F(DirtyRectTest, NullIsLoggedAndIgnored)
 {
     DirtyRect(nullptr);
