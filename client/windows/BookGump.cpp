@@ -396,8 +396,16 @@ void CBookGump::Reflow(int page, int line)
             continue;
         }
         const LinePlace placed = InsertLine(page, line + 1, rest);
-        if (placed.page < 0)
+        if (placed.page < 0) {
+            // The text cut off ran past the last page and is gone: a caret that was in it stays at
+            // the end of what the line kept, not past it.
+            if (caretMoves) {
+                caretPage = page;
+                caretLine = line;
+                caretColumn = static_cast<int>(cut);
+            }
             return;
+        }
         if (caretMoves) {
             caretPage = placed.page;
             caretLine = placed.line;

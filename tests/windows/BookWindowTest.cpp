@@ -213,6 +213,21 @@ TEST_F(BookWindow, TypingWrapsAtTheLineWidthAndOverflowsIntoTheNextPage)
     EXPECT_EQ(static_cast<int>(w->Record(2)->lines.size()), perPage);
     EXPECT_EQ(w->caretPage, 2);
     EXPECT_EQ(w->leftPage, 2) << "the caret turned the page";
+
+    // A word typed past the width of the last page's last line wraps off the book and is lost; the
+    // caret stays at the end of what the line kept, so the next Left moves it back one character.
+    std::vector<std::u16string>& last = w->Record(2)->lines;
+    w->caretLine = perPage - 1;
+    w->caretColumn = static_cast<int>(last.back().size());
+    type(w, u" ");
+    const std::u16string kept = last.back();
+    for (int i = 0; i < 80 && last.back().size() >= kept.size(); ++i)
+        type(w, u"w");
+    ASSERT_EQ(last.back(), kept.substr(0, kept.size() - 1)) << "the word and its blank went";
+    EXPECT_EQ(w->caretLine, perPage - 1);
+    EXPECT_EQ(w->caretColumn, static_cast<int>(last.back().size()));
+    w->OnKey(GUMP_KEY_VIRTUAL_BASE + 0x25);
+    EXPECT_EQ(w->caretColumn, static_cast<int>(last.back().size()) - 1);
 }
 
 TEST_F(BookWindow, BackspaceJoinsLinesAcrossTheSpread)
