@@ -100,16 +100,6 @@ bool Valid(CGump* gump)
     return gump && PointerRegistry::state().IsValid(gump);
 }
 
-// The help window's own controls (its pane, bar and borders) take the presses made on it: a
-// capture held by one of them is the window's.
-bool OwnsCapture(const CGump* window)
-{
-    for (const CGump* g = CGumpManager::GetCapture(); g; g = g->parent)
-        if (g == window)
-            return true;
-    return false;
-}
-
 // The object a window marks (its context menu, its status window) stays marked while the pointer
 // rests on that window; off it, the object is redrawn unmarked.
 void ForgetHighlightOutside(const CGump* under)
@@ -634,7 +624,8 @@ void MouseManager::UpdateHelpHovering()
     int left = 0, top = 0;
     help->GumpToScreenCoords(left, top);
     const bool inside = x > left && x < left + help->width && y > top && y < top + help->height;
-    if (!inside && !Options::state().PopupHelpSticky && !OwnsCapture(help))
+    // A capture held by the window's own pane, bar or borders is a press made on the window.
+    if (!inside && !Options::state().PopupHelpSticky && !help->Holds(CGumpManager::GetCapture()))
         delete help;
 }
 

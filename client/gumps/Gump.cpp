@@ -497,6 +497,23 @@ void CGump::StartAt(int px, int py)
     y = normalY = minimizedY = py;
 }
 
+bool CGump::Holds(const CGump* g) const
+{
+    for (; g; g = g->parent)
+        if (g == this)
+            return true;
+    return false;
+}
+
+void CGump::MinimizeReleasingKeys()
+{
+    // Left with a hidden control, the keys would vanish unseen: the player could neither walk, nor
+    // speak, nor run a macro until a click somewhere took them back.
+    if (Holds(CGumpManager::GetFocus()))
+        CGumpManager::CommitFocus();
+    Minimize();
+}
+
 void CGump::Minimize()
 {
     if (cellX == 0 && cellY == 0 && Options::state().AutoArrangeMinimized) {

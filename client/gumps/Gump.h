@@ -271,7 +271,12 @@ public:
     // icon cell stays where it was made instead of going to the top left corner.
     void StartAt(int px, int py);
     void Minimize();
+    // Minimises the window; keys held by it or by a control inside it go back to the world
+    // first, since a control off the screen would swallow them unseen.
+    void MinimizeReleasingKeys();
     void MinimizeClearingFrame2();
+    // Whether `g` is this window or lies inside it.
+    bool Holds(const CGump* g) const;
     void Restore();
     bool IsMinimized() const
     {

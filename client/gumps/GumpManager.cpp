@@ -50,14 +50,6 @@ void Unlink(CGump* gump)
     gump->prev = gump->next = nullptr;
 }
 
-bool IsInside(const CGump* gump, const CGump* ancestor)
-{
-    for (const CGump* g = gump; g; g = g->parent)
-        if (g == ancestor)
-            return true;
-    return false;
-}
-
 // Deletes every top-level gump the predicate picks; a destructor that deletes other gumps leaves
 // the walk nothing freed to visit.
 template <class Pick> void CloseWhere(Pick pick)
@@ -313,7 +305,7 @@ void CGumpManager::DeleteLater(CGump* gump)
         return;
     GumpManagerState& s = CGumpManager::state();
     gump->closing = true;
-    if (s.capture && IsInside(s.capture, gump))
+    if (s.capture && gump->Holds(s.capture))
         s.capture = nullptr;
     s.pendingDelete.emplace_back(gump);
 }

@@ -558,15 +558,6 @@ void ChatGump::FocusInput()
     CGumpManager::SetFocus(input);
 }
 
-void ChatGump::MinimizeReleasingKeys()
-{
-    // Minimised, the input line is off the screen: keys left with it would vanish unseen, and the
-    // player could neither walk, nor speak, nor run a macro until a click somewhere took them back.
-    if (CGumpManager::GetFocus() == input)
-        CGumpManager::CommitFocus();
-    Minimize();
-}
-
 void ChatGump::OnChildEvent(const std::u16string& value, CGump* child)
 {
     const auto pick = [&](std::vector<ChatMenuRow>& rows) -> int {

@@ -130,8 +130,6 @@ public:
 
     // A chat line came in while minimised: the mark over the minimised picture, once.
     void Mark();
-    // Minimises the window and hands the keys back to the world when its input line held them.
-    void MinimizeReleasingKeys();
 
 private:
     ChatDropList* OpenMenu(const std::vector<ChatMenuRow>& rows, int background, int atX);

@@ -201,15 +201,6 @@ void GMChatGump::FocusInput()
     CGumpManager::SetFocus(input);
 }
 
-void GMChatGump::MinimizeReleasingKeys()
-{
-    // Minimised, the input line is off the screen: keys left with it would vanish unseen, and the
-    // player could neither walk, nor speak, nor run a macro until a click somewhere took them back.
-    if (CGumpManager::GetFocus() == input)
-        CGumpManager::CommitFocus();
-    Minimize();
-}
-
 void GMChatGump::OnButton(int id)
 {
     switch (id) {

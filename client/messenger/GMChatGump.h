@@ -75,8 +75,6 @@ public:
     bool HitTest(int x, int y) override;
     CGump* GetGumpAt(int x, int y, CGump* excluded) override;
     bool IsGMChatGump() override { return true; }
-    // Minimises the window and hands the keys back to the world when its input line held them.
-    void MinimizeReleasingKeys();
 
     int32_t chatId = 0;
     std::u16string gmName;

@@ -433,19 +433,6 @@ void HTMLGump::OnButton(int id)
     }
 }
 
-void HTMLGump::MinimizeReleasingKeys()
-{
-    // Minimised, the window's boxes are off the screen: keys left with one of them (a body being
-    // written, a subject) would vanish unseen, and the player could neither walk, nor speak, nor
-    // run a macro until a click somewhere took them back. Keys held elsewhere stay where they are.
-    for (CGump* holder = CGumpManager::GetFocus(); holder; holder = holder->parent)
-        if (holder == this) {
-            CGumpManager::CommitFocus();
-            break;
-        }
-    Minimize();
-}
-
 void HTMLGump::OnKey(int key)
 {
     if (bodyBox)

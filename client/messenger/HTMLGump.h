@@ -93,8 +93,6 @@ public:
     bool HitTest(int x, int y) override;
     CGump* GetGumpAt(int x, int y, CGump* excluded) override;
     void OnButton(int id) override;
-    // Minimises the window and hands the keys back to the world when one of its boxes held them.
-    void MinimizeReleasingKeys();
     void OnKey(int key) override;
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
