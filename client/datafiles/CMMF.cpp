@@ -40,7 +40,7 @@ void EndWhenOutOfMemory(int code)
 
 CMMF::CMMF(const char* path)
 {
-    VTReport::print("CMMF::CMMF: begin. file '%s'\n", path ? path : "(null)");
+    VTReport::message("CMMF::CMMF: begin. file '%s'\n", path ? path : "(null)");
     setName(path);
 }
 
@@ -91,7 +91,7 @@ int CMMF::Read(int64_t offset, int32_t length, void* destination) const
 
 CMMF_Wr::CMMF_Wr(const char* path, int64_t size) : m_size(size)
 {
-    VTReport::print("CMMF_Wr::CMMF_Wr(const char *theName, int theSize): begin.\n");
+    VTReport::message("CMMF_Wr::CMMF_Wr(const char *theName, int theSize): begin.\n");
     if (!path) {
         VTReport::fatal("CMMF::setName: new_name == NULL\n");
         return;

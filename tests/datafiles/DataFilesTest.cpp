@@ -665,6 +665,26 @@ TEST_F(MappedFiles, FailedMappingsShowTheirBoxOnlyWhenAskedTo)
     EXPECT_EQ(reports.fatals(), 0);
 }
 
+// Making a mapped file is a message of the log, not a bare trace line: the log shows it with the
+// message caption, for the read-only file and the scratch file alike.
+TEST_F(MappedFiles, MakingOneIsLoggedAsAMessage)
+{
+    VTReport::reset();
+    VTReport::setInstanceIndex(0);
+    const std::string path = install + "logged.ksd";
+    {
+        CMMF file(path.c_str());
+        CMMF_Wr scratch(path.c_str(), 64);
+    }
+    VTReport::stop();
+    const std::string log = readFile(root + "/VTReport0.log");
+    VTReport::reset();
+    EXPECT_NE(log.find("VTReport::message: CMMF::CMMF: begin. file '" + path + "'\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("VTReport::message: CMMF_Wr::CMMF_Wr(const char *theName, int theSize): begin.\n"),
+              std::string::npos)
+        << log;
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define VT_SANITIZED_ADDRESS_SPACE 1
