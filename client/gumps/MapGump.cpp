@@ -533,7 +533,11 @@ void CMapGump::DragFrom(int px, int py)
         CGumpManager::SetCapture(window);
         input.setDraggedStatus(window, mobile);
         input.sendMobileQuery(4, mobile->serial);
-    } else if (!ghostBlocked && obj && !CObjectManager::state().held.lifted && obj->IsMovable()) {
+    } else if (!ghostBlocked) {
+        // Nothing to lift leaves the gesture cancelled: its release only ends it, and a placing
+        // tool of the house designer goes on placing along the drag.
+        if (!obj || CObjectManager::state().held.lifted || !obj->IsMovable())
+            return;
         CObjectManager::GetObject(static_cast<CDynamicObj*>(obj), 0);
     }
     // The gesture ends here: a pulled-out status window takes the release, which this view then

@@ -1,8 +1,8 @@
 // The wiring rows of the pointer in the world view: a shift-click asks for an object's menu where
-// the option wants shift, a press dragged onto a mobile answers the target cursor with it, a ghost
-// pulls a party member's status bar out, a cloak dropped on the paperdoll is put on (and one the
-// server puts on shows there), and an object's properties show as the pointer comes to it or, in
-// that mode, as it is clicked.
+// the option wants shift, a press dragged off bare ground leaves the target cursor to the next
+// click, a ghost pulls a party member's status bar out, a cloak dropped on the paperdoll is put on
+// (and one the server puts on shows there), and an object's properties show as the pointer comes
+// to it or, in that mode, as it is clicked.
 #include "WiringHarness.h"
 
 #include "app/CApp.h"
@@ -39,6 +39,8 @@ using W = datakit::DemoWorld;
 struct Found {
     uint8_t contextMenus = 0, itemProperties = 0;
     int propertyMode = 0;
+    // The target still up once a drag was let go.
+    bool targetAfterDrag = false;
 };
 
 Action KeepSwitches(std::shared_ptr<Found> found)
@@ -127,25 +129,28 @@ std::vector<Row> WorldInputRows()
               Plays([] { return OnTheMobile("key down 0x10\n", "key up 0x10\nwait 1\n"); })),
          {Sends({0xBF, 0x00, 0x09, 0x00, 0x13, 0x00, 0x00, 0x02, 0x00})},
          SwitchesAsFound(found)},
-        // Pressed on bare ground, held past the double-click time (a drag) and let go over the
-        // mobile: the target cursor takes what the release is over.
-        {"PressDraggedOntoTheMobileAnswersTheTargetWithIt",
-         Then(PushUntil({TargetRequest()}, [] { return WorldMessages::state().target.active; }), Plays([] {
-                  const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
-                  if (!scripted::Found(p))
-                      return std::string();
-                  int x = 0, y = 0;
-                  MouseManager::GetPointerPos(x, y);
-                  const std::string from = std::to_string(x) + " " + std::to_string(y);
-                  return "button left down " + from + "\nwait 14\nmove " + scripted::At(p) +
-                         "\nwait 2\nbutton left up " + scripted::At(p) + "\nwait 2\n";
-              })),
-         {Holds("a target reply naming the mobile",
-                [](const Since& s) {
+        // Pressed on bare ground, held past the double-click time (a drag that lifts nothing) and
+        // let go over the mobile: the release only ends the press and the target stays up; the
+        // next click on the mobile answers it.
+        {"PressDraggedOffBareGroundLeavesTheTargetToTheNextClick",
+         Then(Then(Then(PushUntil({TargetRequest()}, [] { return WorldMessages::state().target.active; }),
+                        Plays([] {
+                            const scripted::ScreenPoint p = ObjectOnScreen(MOBILE);
+                            if (!scripted::Found(p))
+                                return std::string();
+                            int x = 0, y = 0;
+                            MouseManager::GetPointerPos(x, y);
+                            const std::string from = std::to_string(x) + " " + std::to_string(y);
+                            return "button left down " + from + "\nwait 14\nmove " + scripted::At(p) +
+                                   "\nwait 2\nbutton left up " + scripted::At(p) + "\nwait 2\n";
+                        })),
+                   OnClient([found] { found->targetAfterDrag = WorldMessages::state().target.active; })),
+              Plays([] { return OnTheMobile("", ""); })),
+         {Holds("no target reply to the drag, one naming the mobile to the click after it",
+                [found](const Since& s) {
                     const auto sent = s.Sent(0x6C);
-                    return std::any_of(sent.begin(), sent.end(), [](const Bytes& m) {
-                        return m.size() == 19 && testshard::ReadBe32(m, 7) == MOBILE;
-                    });
+                    return found->targetAfterDrag && sent.size() == 1 && sent[0].size() == 19 &&
+                           testshard::ReadBe32(sent[0], 7) == MOBILE;
                 })},
          OnClient([] { CloseTargetGumpOfKind(CTargetGump::LAST_TARGET); })},
         // A ghost pulls only a party member's status bar out of the world.

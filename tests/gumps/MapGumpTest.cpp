@@ -237,6 +237,37 @@ TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
     EXPECT_TRUE(input.sent.empty());
 }
 
+// A press on bare ground that became a drag lifts nothing, so the gesture stays cancelled: its
+// release answers no target; the next click does.
+TEST_F(MapGumpTest, ADragOverBareGroundIsNoTargetAnswer)
+{
+    struct Case {
+        const char* name;
+        int dx;
+        uint32_t hold;
+    } cases[] = {
+        {"moved 10 pixels", 10, 0},
+        {"held past the double-click time", 0, 600},
+    };
+    const int x = viewX(PX + 2, PY + 2), y = viewY(PX + 2, PY + 2);
+    for (const Case& c : cases) {
+        input.answers.clear();
+        input.targetUp = true;
+        input.cursor = TARGET_CURSOR;
+        press(x, y);
+        map->OnMouseDrag(x + c.dx, y);
+        if (c.hold)
+            tick(c.hold);
+        release(x + c.dx, y);
+        EXPECT_TRUE(input.answers.empty()) << c.name;
+        press(x, y);
+        release(x, y);
+        EXPECT_EQ(input.answers.size(), 1u) << c.name;
+        tick(1000);
+    }
+    EXPECT_TRUE(input.sent.empty());
+}
+
 // A press on the world ends a placement's ghosts; its release still answers the target.
 TEST_F(MapGumpTest, APressEndsThePlacementGhostsAndItsReleaseAnswersTheTarget)
 {
@@ -546,30 +577,42 @@ protected:
 };
 
 // A placing tool of the house designer places at the left press and at every move of the drag that
-// follows, so one stroke lays a row of parts; a part already in a cell is not sent again.
+// follows, so one stroke lays a row of parts; a part already in a cell is not sent again. The drag
+// lifts nothing, neither the player nor the house's own floor, so the stroke goes on from either.
 TEST_F(MapGumpDesignTest, APlacingToolPlacesAtThePressAndAlongTheDrag)
 {
     input.targetUp = true;
     input.designerTarget = true;
-    // The stroke starts on the player, whom a drag does not lift.
-    input.pressedSerial = player->serial;
-    const int x = viewX(PX, PY), y = viewY(PX, PY);
-    for (int mode : {int(HouseDesigner::ERASE), int(HouseDesigner::PLACE)}) {
-        HouseDesigner::Get().SetMode(mode);
-        HouseDesigner::Get().SetSelectedPart(W::FLOOR);
-        design.sent.clear();
-        design.cellX = PX + 1;
-        design.cellY = PY + 1;
-        press(x, y);
-        map->OnMouseDrag(x + 10, y);
-        design.cellX = PX + 2;
-        map->OnMouseDrag(x + 20, y);
-        map->OnMouseDrag(x + 21, y);
-        release(x + 21, y);
-        if (mode == HouseDesigner::ERASE)
-            EXPECT_TRUE(design.sent.empty());
-        else
-            EXPECT_EQ(design.sent, (std::vector<std::string>{"6:1,1", "6:2,1"}));
+    struct Start {
+        const char* name;
+        int cellX, cellY;
+        bool onPlayer;
+        int row;
+        std::vector<std::string> placed;
+    } starts[] = {
+        {"on the player", PX, PY, true, 1, {"6:1,1", "6:2,1"}},
+        {"on the floor", PX + 2, PY + 2, false, 3, {"6:1,3", "6:2,3"}},
+    };
+    for (const Start& start : starts) {
+        input.pressedSerial = start.onPlayer ? player->serial : 0;
+        const int x = viewX(start.cellX, start.cellY), y = viewY(start.cellX, start.cellY);
+        for (int mode : {int(HouseDesigner::ERASE), int(HouseDesigner::PLACE)}) {
+            HouseDesigner::Get().SetMode(mode);
+            HouseDesigner::Get().SetSelectedPart(W::FLOOR);
+            design.sent.clear();
+            design.cellX = PX + 1;
+            design.cellY = PY + start.row;
+            press(x, y);
+            map->OnMouseDrag(x + 10, y);
+            design.cellX = PX + 2;
+            map->OnMouseDrag(x + 20, y);
+            map->OnMouseDrag(x + 21, y);
+            release(x + 21, y);
+            if (mode == HouseDesigner::ERASE)
+                EXPECT_TRUE(design.sent.empty()) << start.name;
+            else
+                EXPECT_EQ(design.sent, start.placed) << start.name;
+        }
     }
 }
 

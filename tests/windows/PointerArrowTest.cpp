@@ -6,6 +6,7 @@
 #include "app/LoginControl.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "render/HueManager.h"
 #include "windows/PointerGump.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,26 @@ TEST_F(PointerArrowTest, TheArrowSitsOnItsTargetsCellOrAtTheGameAreasNearestEdge
         arrowMessage(true, PX + p.dx, PY + p.dy);
         arrow->Update();
         EXPECT_EQ(std::pair(arrow->x, arrow->y), p.at) << p.name;
+    }
+}
+
+// Every eleventh tick the arrow's art goes through the highlight hue; the ticks between show it
+// plain.
+TEST_F(PointerArrowTest, EveryEleventhTickTheArrowFlashesInTheHighlightHue)
+{
+    arrowMessage(true, PX + 7, PY);
+    pointgump* arrow = PointerArrow::Current();
+    ASSERT_NE(arrow, nullptr);
+    arrow->Update();
+    const std::vector<render::Pixel> plain = arrow->CurrentBitmap()->pixels;
+    std::vector<render::Pixel> highlighted = plain;
+    for (render::Pixel& p : highlighted)
+        if (p)
+            p = render::HueColorByRed(render::HueRow(pointgump::HIGHLIGHT_HUE), p);
+    ASSERT_NE(highlighted, plain);
+    for (int tick = 2; tick <= 23; ++tick) {
+        arrow->Update();
+        EXPECT_EQ(arrow->CurrentBitmap()->pixels, tick % 11 == 0 ? highlighted : plain) << "tick " << tick;
     }
 }
 
