@@ -118,7 +118,12 @@ bool WriteInstallValue(const std::string& userFolder, const char* key, uint32_t 
 {
     const std::string path = userFolder + "/" + INSTALL_INFO_FILE;
     std::string old;
-    ReadWholeFile(path, old);
+    // A file that is there but cannot be read is left alone: rewritten from nothing, it would
+    // keep only this value and lose the installation's paths.
+    if (!ReadWholeFile(path, old) && PathExists(path)) {
+        VTReport::error("WriteInstallValue: cannot read '%s'; it is left as it was.\n", path.c_str());
+        return false;
+    }
     std::istringstream in(old);
     std::string out, line;
     bool written = false;

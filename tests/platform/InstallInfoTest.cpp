@@ -1,3 +1,4 @@
+#include "FailingWrites.h"
 #include "FakeEnv.h"
 #include "TempDir.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 using namespace platform;
@@ -101,6 +103,30 @@ TEST_F(InstallInfoLoad, SurveyValuesAreLinesThatKeepTheOthers)
     EXPECT_EQ(text, "ExePath=/games/\n# note\nHarvestStage=0\nLastHarvestTime=4000000000\n");
     // The values are no unknown settings to the installation reader.
     EXPECT_EQ(LoadInstallInfo(dir.string(), FakeEnv({})).exePath, "/games/");
+}
+
+// A file that cannot be read (here: its reader lacks the right) is not rewritten from nothing,
+// which would leave the one value and drop the installation's paths.
+TEST_F(InstallInfoLoad, AFileThatCannotBeReadIsNotReplaced)
+{
+    const std::string text = "ExePath=/games/\nInstCDPath=/media/cd\nHarvestStage=4\n";
+    std::ofstream(path(INSTALL_INFO_FILE)) << text;
+    const std::string file = path(INSTALL_INFO_FILE);
+    ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+    const int result = RunUnprivileged(dir.string(), [&] {
+        int failures = 0;
+        if (WriteInstallValue(dir.string(), "HarvestStage", 8))
+            failures |= 1;
+        // Once it can be read again the write goes through: the folder itself was writable.
+        if (chmod(file.c_str(), 0600) != 0 || !WriteInstallValue(dir.string(), "HarvestStage", 8))
+            failures |= 2;
+        return failures;
+    });
+    chmod(file.c_str(), 0600);
+    EXPECT_EQ(result, 0);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}),
+              "ExePath=/games/\nInstCDPath=/media/cd\nHarvestStage=8\n");
 }
 
 TEST_F(InstallInfoLoad, ASurveyValueThatIsNoNumberReadsAsMissing)
