@@ -127,7 +127,11 @@ void Destroy()
 {
     if (mainwindow::state().toggling)
         return;
-    CGumpManager::SaveDesktop();
+    // Only the world's windows are the player's layout. Outside it the front end is open, and a
+    // character already chosen has not had its own macros, skill groups and hues read yet: a
+    // save would write the front end and the shared settings over that character's files.
+    if (CApp::InWorld())
+        CGumpManager::SaveDesktop();
     AppFlags::state().quitting = true;
     if (platform::Window* window = Win())
         window->quit(0);

@@ -5,6 +5,7 @@
 #include "app/AppHouses.h"
 #include "app/AppOptions.h"
 #include "app/MainWindow.h"
+#include "config/ConfigFile.h"
 #include "core/FileManager.h"
 #include "datafiles/CDHDCache.h"
 #include "gumps/GenericGump.h"
@@ -22,6 +23,9 @@
 #include "datakit/DemoCopy.h"
 #include "datakit/FontEncoders.h"
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -474,6 +478,40 @@ TEST_F(Window, CloseSavesAndQuitsWithCodeZero)
     EXPECT_EQ(e.kind, EventKind::Quit);
     EXPECT_EQ(e.code, 0);
     EXPECT_FALSE(MainWndProc(e));
+}
+
+// Closed from the front end with a character chosen (the world not yet entered, or the play
+// refused), the window quits without writing that character's layout and settings: what is open
+// is the front end, and the character's own files were not read yet.
+TEST_F(Window, CloseOutsideTheWorldLeavesTheCharactersFilesAlone)
+{
+    LoginConfig::State& login = LoginConfig::state();
+    const LoginConfig::State savedLogin = login;
+    login.AccountName = "acct";
+    login.ShardName = "shard";
+    login.CharacterName = "hero";
+    const std::string folder = root + "/Desktop/acct/shard/hero/";
+    std::filesystem::create_directories(folder);
+    const std::map<std::string, std::string> files = {
+        {"desktop.vts", std::string("\x01\x02\x03\x04\x10", 5)},
+        {"macros.txt", "the hero's own macros\r\n"},
+        {"skillgrp.ksd", std::string(12, '\x05')},
+        {"chardata.ksd", std::string(20, '\x33')},
+    };
+    for (const auto& [name, bytes] : files)
+        std::ofstream(folder + name, std::ios::binary) << bytes;
+
+    backend->injectEvent(Event{EventKind::Close});
+    Event e;
+    ASSERT_TRUE(backend->pollEvent(e));
+    EXPECT_TRUE(MainWndProc(e));
+    ASSERT_TRUE(backend->pollEvent(e));
+    EXPECT_EQ(e.kind, EventKind::Quit);
+    for (const auto& [name, bytes] : files) {
+        std::ifstream in(folder + name, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), bytes) << name;
+    }
+    login = savedLogin;
 }
 
 TEST_F(Window, TitleTakesTheFormattedTextAndIsCut)
