@@ -35,6 +35,7 @@
 #include "render/TransparencyCircle.h"
 #include "render/UnicodeFont.h"
 #include "render/WorldFrame.h"
+#include "windows/BulletinBoard.h"
 #include "windows/NewItemPropGump.h"
 #include "windows/PointerGump.h"
 #include "windows/SkillTable.h"
@@ -438,6 +439,9 @@ void ResetWorldState()
     UpdateRange::Reset();
     // The rain fell on the world just left; its drops must not fall on the main menu.
     WeatherManager::Clear();
+    // A body asked for on the connection just left never arrives; still awaited, it would keep
+    // every board of the next world from opening a message.
+    BoardWindows::ForgetBodyRequest();
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)

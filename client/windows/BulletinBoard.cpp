@@ -485,6 +485,13 @@ void RequestBody(CBBLineGump* line)
     SendPacket(buffer);
 }
 
+void ForgetBodyRequest()
+{
+    State& s = state();
+    s.bodyPending = false;
+    s.pendingReplyTo = 0;
+}
+
 bool ContainerChanged(CContainerObj* container, CDynamicObj* item)
 {
     CBBGump* window = CBBGump::Of(container);

@@ -144,6 +144,8 @@ State& state();
 
 // Asks for a line's message text unless a request is pending.
 void RequestBody(CBBLineGump* line);
+// Ends the wait for a body that will never come: the connection that would carry it is gone.
+void ForgetBodyRequest();
 // A message item entered or left a board's container: a summary is asked for the new one, a
 // leaving one's line goes. False when the container shows no board.
 bool ContainerChanged(CContainerObj* container, CDynamicObj* item);

@@ -4,6 +4,7 @@
 // body editing.
 #include "windows/WindowFixture.h"
 
+#include "app/LoginControl.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigOptions.h"
 #include "datafiles/CDHDCache.h"
@@ -163,6 +164,34 @@ TEST_F(BulletinBoard, TwoDoubleClicksBeforeTheBodyArrivesSendOneRequest)
     Click(line, 60, 5);
     EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)})
         << "a body for a missing message answers too";
+}
+
+// A body asked for just before the player leaves the world never comes: the connection that would
+// carry it is gone. The next world's boards must still open their messages.
+TEST_F(BulletinBoard, ABodyRequestLeftUnansweredAtLogoutDoesNotHoldTheNextWorldsBoards)
+{
+    CBBGump* window = open();
+    post(TOPIC);
+    summary(TOPIC, 0, "Wolves");
+    sent();
+    Click(window->lines[0], 60, 5);
+    Click(window->lines[0], 60, 5);
+    ASSERT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)});
+
+    LoginControl::LogoutToMainMenu();
+    CGumpManager::DeletePending();
+    ASSERT_EQ(CObjectManager::GetObjBySerial(BOARD), nullptr) << "the old world went with the logout";
+    board = new CContainerObj(BOARD, W::CRATE, 0, true);
+    board->PlaceInWorld(PX + 1, PY, 0);
+    window = open();
+    ASSERT_NE(window, nullptr);
+    post(TOPIC);
+    ASSERT_EQ(sentWithId(0x71), std::vector<Bytes>{request(4, TOPIC)}) << "the next world's requests go out";
+    summary(TOPIC, 0, "Wolves");
+    ASSERT_EQ(window->lines.size(), 1u);
+    Click(window->lines[0], 60, 5);
+    Click(window->lines[0], 60, 5);
+    EXPECT_EQ(sentWithId(0x71), std::vector<Bytes>{request(3, TOPIC)});
 }
 
 TEST_F(BulletinBoard, ABodyOfNinetyLinesKeepsEighty)
