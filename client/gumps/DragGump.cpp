@@ -121,7 +121,9 @@ void CDragGump::BuildPicture()
         render::Bitmap16* picture = MakeFrame(0, width, height);
         if (art && width > 0 && height > 0) {
             render::SetDrawTarget(picture->pixels.data(), width);
-            const render::SpanFunc span = PictureSpan(artGraphic, held.drawHue);
+            // The art may be a bigger pile's or the censored picture's; how the hue falls is the
+            // held graphic's own.
+            const render::SpanFunc span = PictureSpan(graphic, held.drawHue);
             render::DrawArtRunsUnclipped(span, art, 0, 0);
             if (pile)
                 render::DrawArtRunsUnclipped(span, art, offset, offset);

@@ -4,8 +4,12 @@
 // dragging and worn on release; a window's kind deciding whether it takes the drop.
 #include "WorldGumpFixture.h"
 
+#include "datafiles/CDHDCache.h"
+#include "datakit/ArtEncoders.h"
 #include "gumps/DragGump.h"
+#include "render/ArtLookup.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -236,3 +240,39 @@ TEST_F(DragGumpTest, AWindowTakesTheDropOnlyWhenItsKindAllows)
 }
 
 } // namespace
+
+// A pile of coins is pictured by the art of a bigger pile (the next graphics), but whether its
+// hue recolours only the greys is the held graphic's own tile flag, not that art's.
+TEST_F(DragGumpTest, APartlyHuedPictureFollowsTheHeldGraphicsFlagNotItsArts)
+{
+    constexpr int COIN = 3821, PILE_ART = COIN + 1;
+    // The pile's art: a grey half and a red half, so a partial hue and a whole one differ.
+    datakit::Image art{4, 2, {0x4210, 0x4210, 0x7C00, 0x7C00, 0x4210, 0x4210, 0x7C00, 0x7C00}};
+    const std::vector<uint8_t> record = datakit::EncodeItemArt(art);
+    // Records are taken from an edit server only.
+    const uint8_t editServer[4] = {127, 0, 0, 1};
+    std::memcpy(Options::state().EditServerAddress, editServer, 4);
+    ASSERT_TRUE(CDHDCache::AddVersionedItem(render::ART_INDEX_FILE, render::ART_DATA_FILE, 0x4000 + PILE_ART, 0,
+                                            record.data(), int32_t(record.size())));
+    render::ForgetAllArt();
+    const uint32_t coinFlags = TileData::ItemFlags(COIN), pileFlags = TileData::ItemFlags(PILE_ART);
+    uint32_t n = 0xC0;
+    auto picture = [&](bool coinPartial, bool pilePartial) {
+        DefTables::Services().setItemFlags(COIN, coinPartial ? coinFlags | 0x40000 : coinFlags & ~0x40000u);
+        DefTables::Services().setItemFlags(PILE_ART, pilePartial ? pileFlags | 0x40000 : pileFlags & ~0x40000u);
+        CDragGump* g = lift(item(++n, COIN, PX, PY + 1, 0, 3, 33));
+        std::vector<render::Pixel> pixels = g->frames.at(0).bitmap->pixels;
+        CGumpManager::DeleteLater(g);
+        CGumpManager::DeletePending();
+        CObjectManager::state().held = {};
+        return pixels;
+    };
+    const auto partly = picture(true, true), wholly = picture(false, false);
+    ASSERT_FALSE(partly.empty());
+    ASSERT_NE(partly, wholly) << "the art has colours of its own";
+    EXPECT_EQ(picture(true, false), partly);
+    EXPECT_EQ(picture(false, true), wholly);
+    DefTables::Services().setItemFlags(COIN, coinFlags);
+    DefTables::Services().setItemFlags(PILE_ART, pileFlags);
+    std::memset(Options::state().EditServerAddress, 0, 4);
+}
