@@ -1,6 +1,7 @@
 #include "frontend/CharCreationGump.h"
 
 #include "config/PlayerFiles.h"
+#include "config/ConfigOptions.h"
 #include "core/Random.h"
 #include "frontend/AverMapGump.h"
 #include "frontend/CharacterCreation.h"
@@ -18,6 +19,7 @@
 #include "net/LoginState.h"
 #include "render/ArtLookup.h"
 #include "render/GumpArt.h"
+#include "render/Pixel.h"
 #include "render/Spans.h"
 
 #include <algorithm>
@@ -257,7 +259,9 @@ void CCharCreationGump::RefreshPreview()
             continue;
         // The swatch is the size of a style field; the pairwise rectangle fill would give it an
         // even width and take the bounds as inclusive.
-        const render::Pixel colour = GumpHueColour(hues[kind] + 1, 0);
+        // The hue table is 5-5-5; everything else on the screen reaches the display's layout.
+        const render::Pixel tableColour = GumpHueColour(hues[kind] + 1, 0);
+        const render::Pixel colour = Options::state().Use565 ? render::To565(tableColour) : tableColour;
         for (int y = cc::SWATCH_Y[kind]; y < cc::SWATCH_Y[kind] + cc::SWATCH_HEIGHT; ++y)
             for (int x = cc::SWATCH_X; x < cc::SWATCH_X + cc::SWATCH_WIDTH; ++x)
                 if (bitmap->contains(x, y))

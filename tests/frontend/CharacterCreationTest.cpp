@@ -19,6 +19,8 @@
 #include "gumps/InputControlGump.h"
 #include "gumps/ThumbGump.h"
 #include "net/WorldMessages.h"
+#include "render/HueManager.h"
+#include "render/Pixel.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "windows/SkillTable.h"
 
@@ -423,6 +425,28 @@ TEST_F(CharacterCreation, AColourSwatchIsAFieldSizedRectangleOfItsHue)
         EXPECT_EQ(top, s.top) << "kind " << s.kind;
         EXPECT_EQ(bottom - top + 1, 24) << "kind " << s.kind;
     }
+}
+
+// A swatch shows its hue's first colour in the layout of the display, as the figure beside it and
+// the palette that picked the hue do: the hue table's 5-5-5 colour, converted on a 5-6-5 display.
+TEST_F(CharacterCreation, AColourSwatchIsInTheDisplaysLayout)
+{
+    professiongump* w = Open();
+    Press(ButtonOf(w, P::MAGE));
+    CCharCreationGump* screen = Creation::state().appearance;
+    ASSERT_NE(screen, nullptr);
+    constexpr int HUE = 200;
+    const render::Pixel colour = render::HueRow(HUE)[0];
+    ASSERT_NE(colour, render::To565(colour)) << "a colour the conversion changes";
+    const bool saved = Options::state().Use565;
+    for (const bool use565 : {false, true}) {
+        Options::state().Use565 = use565;
+        screen->hues[CCharCreationGump::SHIRT] = HUE;
+        screen->RefreshPreview();
+        EXPECT_EQ(screen->frames[0].bitmap->at(490, 199), use565 ? render::To565(colour) : colour)
+            << "Use565 " << use565;
+    }
+    Options::state().Use565 = saved;
 }
 
 // The statistic captions and values are painted only with the sliders; what they add must end
