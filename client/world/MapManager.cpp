@@ -398,8 +398,7 @@ void MapManager::ShiftDrawItems(int dx, int dy)
         for (int cx = 0; cx < DrawMapThingie::SIZE; ++cx) {
             items.clear();
             for (CDrawItem* item = DrawMapThingie::state().table[cy][cx]; item; item = item->nextDraw) {
-                item->locX = static_cast<int16_t>(item->locX + dx);
-                item->locY = static_cast<int16_t>(item->locY + dy);
+                item->ShiftCell(dx, dy);
                 items.emplace_back(item);
             }
             for (const KeptPtr<CDrawItem>& handle : items) {
