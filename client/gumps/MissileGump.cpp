@@ -54,10 +54,14 @@ CEffectDrawItem::CEffectDrawItem(CMissileGump* ownerIn, double x, double y, doub
 
 void CEffectDrawItem::takeCell()
 {
-    // A cell off the map would be listed in some other cell of the wrapping draw table; heights
-    // stay in the signed byte the messages carry, with room for the explosions' + 1.
-    locX = WholeWithin(posX, 0, std::max(CMissileGump::MapWidth() - 1, 0));
-    locY = WholeWithin(posY, 0, std::max(CMissileGump::MapHeight() - 1, 0));
+    // A cell off the map would be listed in some other cell of the wrapping draw table; past an
+    // edge of the wrap area, though, the world holds the cells seen across it under coordinates
+    // on the player's side, up to a wrap width beyond the edge. Heights stay in the signed byte
+    // the messages carry, with room for the explosions' + 1.
+    const FacetInfo& facet = GetFacetInfo(MapManager::Facet());
+    const int w = CMissileGump::MapWidth(), h = CMissileGump::MapHeight();
+    locX = WholeWithin(posX, -facet.RWRAP, std::max(w, 2 * facet.RWRAP) - 1);
+    locY = WholeWithin(posY, -facet.BWRAP, std::max(h, 2 * facet.BWRAP) - 1);
     locZ = WholeWithin(posZ, -128, 128);
 }
 
@@ -67,6 +71,15 @@ CEffectDrawItem::~CEffectDrawItem()
         RemoveFromDrawList();
     if (owner && owner->drawItem == this)
         owner->drawItem = nullptr;
+}
+
+void CEffectDrawItem::ShiftCell(int dx, int dy)
+{
+    CDrawItem::ShiftCell(dx, dy);
+    posX += dx;
+    posY += dy;
+    if (CMissileGump* e = owner.get())
+        e->ShiftCells(dx, dy);
 }
 
 void CEffectDrawItem::Relist()
@@ -363,6 +376,12 @@ CMissileGump* CMissileGump::FixedAtCell(int graphic, int cx, int cy, int cz, int
 {
     if (!OnMap(cx, cy))
         return nullptr;
+    return FixedAtWorldCell(graphic, cx, cy, cz, speed, duration, reverseIn, bounceIn, hueIn, mode);
+}
+
+CMissileGump* CMissileGump::FixedAtWorldCell(int graphic, int cx, int cy, int cz, int speed, int duration,
+                                             bool reverseIn, bool bounceIn, int hueIn, int mode)
+{
     auto* e = new CMissileGump();
     e->setUpFixed(graphic, speed, duration, reverseIn, bounceIn, hueIn, mode);
     e->placeAtCell(cx, cy, cz, true);
@@ -430,6 +449,15 @@ void CMissileGump::ShiftBy(int dx, int dy)
     targetScreenY += dy;
 }
 
+void CMissileGump::ShiftCells(int dx, int dy)
+{
+    targetCellX = static_cast<int16_t>(targetCellX + dx);
+    targetCellY = static_cast<int16_t>(targetCellY + dy);
+    // A followed mobile moved with the world is no move of its own: the aim stays.
+    seenTargetX = static_cast<int16_t>(seenTargetX + dx);
+    seenTargetY = static_cast<int16_t>(seenTargetY + dy);
+}
+
 void CMissileGump::stepFrame()
 {
     // The byte counter changes the frame when it reaches the interval; an interval of 0 (an
@@ -482,7 +510,7 @@ bool CMissileGump::advanceFlight()
         if (std::fabs(posX - targetScreenX) <= ARRIVAL_DISTANCE &&
             std::fabs(posY - targetScreenY) <= ARRIVAL_DISTANCE) {
             if (explode)
-                FixedAtCell(EXPLOSION_AT_OBJECT, targetCellX, targetCellY, targetZ + 1, 10, 9, false, false,
+                FixedAtWorldCell(EXPLOSION_AT_OBJECT, targetCellX, targetCellY, targetZ + 1, 10, 9, false, false,
                             hue, renderMode);
             delete this;
             return false;
@@ -494,7 +522,7 @@ bool CMissileGump::advanceFlight()
         posY += stepY;
         if (ticksLeft <= 1) {
             if (explode)
-                FixedAtCell(EXPLOSION_AT_CELL, targetCellX, targetCellY, targetZ, 10, 13, false, false, hue,
+                FixedAtWorldCell(EXPLOSION_AT_CELL, targetCellX, targetCellY, targetZ, 10, 13, false, false, hue,
                             renderMode);
             delete this;
             return false;

@@ -37,6 +37,8 @@ public:
     // Leaves its list, takes the whole part of its position as its cell and height (kept on the
     // map), joins again.
     void Relist();
+    // The position, its step's aim and the cell its effect flies to go with the world.
+    void ShiftCell(int dx, int dy) override;
 
     KeptPtr<CMissileGump> owner;
     double posX, posY, posZ;
@@ -80,6 +82,8 @@ public:
 
     // The view scrolled by (dx, dy) screen pixels.
     void ShiftBy(int dx, int dy);
+    // The world moved by (dx, dy) cells under its draw item: the cells it aims at move with it.
+    void ShiftCells(int dx, int dy);
 
     // The source of the random frames (lightning, splashes); tests seed it.
     struct State {
@@ -128,6 +132,10 @@ private:
     void setUpFixed(int graphic, int speed, int duration, bool reverse, bool bounce, int hue, int mode);
     // At a cell's screen place (its bottom corner, or its top), with a draw item, in the gump list.
     void placeAtCell(int x, int y, int z, bool bottom);
+    // An explosion where a flight ended: a cell the world holds, which across a wrap edge may lie
+    // past the map's own cells.
+    static CMissileGump* FixedAtWorldCell(int graphic, int x, int y, int z, int speed, int duration,
+                                          bool reverse, bool bounce, int hue, int mode);
     void aimAtTarget();
     void aimAtCell(int fromCellX, int fromCellY, int fromZ);
     void attachTo(CMobile* mobile);

@@ -30,6 +30,12 @@ CDrawItem::~CDrawItem()
     prevDraw = nullptr;
 }
 
+void CDrawItem::ShiftCell(int dx, int dy)
+{
+    locX = static_cast<int16_t>(locX + dx);
+    locY = static_cast<int16_t>(locY + dy);
+}
+
 void CDrawItem::Release()
 {
     delete this;

@@ -55,6 +55,9 @@ public:
     virtual void AddToDrawList();
     // Unlink, marking the rectangle it covered dirty.
     virtual void RemoveFromDrawList();
+    // Moves the item's cell by whole cells while it is out of its list (the map centre wrapping
+    // at a facet's edge); a kind that keeps a finer position of its own moves that too.
+    virtual void ShiftCell(int dx, int dy);
 
     // True for world objects (CObj and every kind of it) and nothing else: callers cast on it.
     virtual bool IsObject() const { return false; }

@@ -386,14 +386,19 @@ void MapManager::MoveCentre(int dx, int dy, int z)
 void MapManager::ShiftDrawItems(int dx, int dy)
 {
     DrawManager::RedrawAll();
+    // The view goes with the world it looks at: left where it was, it would show the far side of
+    // the facet until the next step of the player set it again, and that step would report the
+    // whole facet as one scroll to the effects and the weather that follow the view.
+    DrawManager::State& view = DrawManager::state();
+    view.viewOffsetX += (dx - dy) * 22;
+    view.viewOffsetY += (dx + dy) * 22;
     // Listing a tall mobile or corpse again makes its bands anew, so the cell is taken as handles.
     std::vector<KeptPtr<CDrawItem>> items;
     for (int cy = 0; cy < DrawMapThingie::SIZE; ++cy) {
         for (int cx = 0; cx < DrawMapThingie::SIZE; ++cx) {
             items.clear();
             for (CDrawItem* item = DrawMapThingie::state().table[cy][cx]; item; item = item->nextDraw) {
-                item->locX = static_cast<int16_t>(item->locX + dx);
-                item->locY = static_cast<int16_t>(item->locY + dy);
+                item->ShiftCell(dx, dy);
                 items.emplace_back(item);
             }
             for (const KeptPtr<CDrawItem>& handle : items) {

@@ -15,6 +15,8 @@
 #include "render/BlendTables.h"
 #include "render/EffectArt.h"
 #include "render/RenderTestSupport.h"
+#include "world/Facets.h"
+#include "world/MapManager.h"
 #include "world/Sequence.h"
 
 #include <algorithm>
@@ -396,6 +398,47 @@ TEST_F(MissileGumpTest, ViewScrollMovesEveryEffectAndTheMapCentreDeletesThem)
     CGumpManager::DeleteEffectGumps();
     EXPECT_TRUE(CSequence::state().live.empty());
     CSequence::SetServices(nullptr);
+}
+
+// The player walking west over x 0 carries the world, and each effect in flight with it, across
+// the facet: a projectile keeps to the cells between where it is and its target, there on the far
+// side, and explodes where its target now stands.
+TEST_F(MissileGumpTest, EffectsInFlightCrossTheWrapEdgeWithTheWorld)
+{
+    const int width = GetMapRWRAPByFacet(MapManager::Facet());
+    ASSERT_GT(width, 0);
+    struct Case {
+        const char* name;
+        bool atMobile;
+    } cases[] = {{"to a cell", false}, {"to a mobile", true}};
+    for (const Case& c : cases) {
+        player->MoveTo(0, PY, 0);
+        MapManager::SetPosition(0, PY, 0);
+        CMobile* npc = c.atMobile ? Npc(0x300, 6, PY) : nullptr;
+        ASSERT_EQ(c.atMobile, npc != nullptr) << c.name;
+        CMissileGump* e =
+            CMissileGump::Moving(E::BOLT, nullptr, 1, PY, 0, npc, 6, PY, 0, 0, true, true, 0, 0);
+        ASSERT_NE(e, nullptr) << c.name;
+        CGumpManager::Update();
+        ASSERT_TRUE(Alive(e)) << c.name;
+        MapManager::MoveCentre(-1, 0, 0);
+        ASSERT_EQ(MapManager::CentreX(), width - 1) << c.name;
+        if (npc)
+            ASSERT_EQ(npc->locX, width + 6) << c.name;
+        for (int tick = 0; Alive(e) && tick < 100; ++tick) {
+            EXPECT_GE(e->drawItem->locX, width + 1) << c.name << " tick " << tick;
+            EXPECT_LE(e->drawItem->locX, width + 6) << c.name << " tick " << tick;
+            CGumpManager::Update();
+        }
+        ASSERT_FALSE(Alive(e)) << c.name;
+        const std::vector<CMissileGump*> left = Effects();
+        ASSERT_EQ(left.size(), 1u) << c.name << ": the explosion";
+        EXPECT_EQ(left[0]->targetCellX, width + 6) << c.name;
+        EXPECT_EQ(left[0]->drawItem->locX, width + 6) << c.name;
+        CGumpManager::DeleteEffectGumps();
+        if (npc)
+            npc->Release();
+    }
 }
 
 // The three effect messages through their handlers and the client's own event services, so that

@@ -4,10 +4,14 @@
 #include "ObjectFixture.h"
 
 #include "datakit/WorldDemo.h"
+#include "render/DrawManager.h"
 #include "render/GraphicManager.h"
+#include "world/Facets.h"
+#include "world/MapManager.h"
 #include "world/PathFind.h"
 #include "world/WalkQueue.h"
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -261,6 +265,8 @@ struct SentRequests : NullWalkServices {
     std::vector<int> sequences;
     bool hasGameSocket() override { return true; }
     void sendWalkRequest(uint8_t, uint8_t sequence, uint32_t) override { sequences.push_back(sequence); }
+    void viewMoved(int dx, int dy) override { scrolls.emplace_back(dx, dy); }
+    std::vector<std::pair<int, int>> scrolls;
 };
 
 class WalkRequests : public Walk {
@@ -381,6 +387,37 @@ TEST_F(WalkRequests, APathCostsOneRequestPerCellAndOneMoreForEachTurn)
         EXPECT_EQ(player->locX, PX + c.gx) << c.name;
         EXPECT_EQ(player->locY, PY + c.gy) << c.name;
     }
+}
+
+// Walking west over x 0 carries the world and the view across the facet together: every frame
+// scrolls the view by no more than a cell, and at rest the view is where the player's cell puts it.
+TEST_F(WalkRequests, TheViewStaysOnThePlayerWhenTheCentreWrapsUnderIt)
+{
+    constexpr int WEST = 7; // screen direction of walk direction 6
+    const int width = GetMapRWRAPByFacet(MapManager::Facet());
+    ASSERT_GT(width, 0);
+    player->stamina = player->staminaMax = 50;
+    WalkQueue::ResetToPosition(0, 1, PY, 0);
+    player->direction = 6;
+    sent.scrolls.clear();
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(WalkQueue::RequestStep(WEST, 0, 1)) << step;
+        WalkQueue::ConfirmStep(sent.sequences.back());
+        for (int frame = 0; frame < 10 && WalkQueue::state().pending > 0; ++frame)
+            WalkQueue::AnimateStep();
+        ASSERT_EQ(WalkQueue::state().pending, 0) << step;
+    }
+    EXPECT_EQ(player->locX, width - 2);
+    EXPECT_EQ(MapManager::CentreX(), width - 2);
+    ASSERT_FALSE(sent.scrolls.empty());
+    for (const auto& [dx, dy] : sent.scrolls) {
+        EXPECT_LE(std::abs(dx), 44) << dx << "," << dy;
+        EXPECT_LE(std::abs(dy), 44) << dx << "," << dy;
+    }
+    const int viewX = DrawManager::state().viewOffsetX, viewY = DrawManager::state().viewOffsetY;
+    GetPlayerDrawZ(*player);
+    EXPECT_EQ(DrawManager::state().viewOffsetX, viewX);
+    EXPECT_EQ(DrawManager::state().viewOffsetY, viewY);
 }
 
 struct Bystander {
