@@ -442,6 +442,9 @@ void ResetWorldState()
     // A body asked for on the connection just left never arrives; still awaited, it would keep
     // every board of the next world from opening a message.
     BoardWindows::ForgetBodyRequest();
+    // A prompt of the world just left cannot be answered there any more: kept, the next world's
+    // first chat line would go out as its answer instead of as speech.
+    CInputWindow::ForgetPrompt();
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)
