@@ -436,6 +436,9 @@ void ResetWorldState()
     CObjectManager::ClearWorld();
     MapManager::Reset();
     WalkQueue::Clear();
+    // The resynchronisation asked of the connection just left is never answered on the next one:
+    // still marked as asked, a step out of order there would block walking without asking again.
+    WalkQueue::state().resyncSent = false;
     UpdateRange::Reset();
     // The rain fell on the world just left; its drops must not fall on the main menu.
     WeatherManager::Clear();
