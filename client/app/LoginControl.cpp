@@ -1,5 +1,6 @@
 #include "app/LoginControl.h"
 
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -448,6 +449,13 @@ void ResetWorldState()
     // A prompt of the world just left cannot be answered there any more: kept, the next world's
     // first chat line would go out as its answer instead of as speech.
     CInputWindow::ForgetPrompt();
+    // A target the client asked for itself (a named action's, a window's) aims at the world just
+    // left: kept, the target cursor would come up again in the next world and its first click
+    // would send the old action at whatever it hit there.
+    TheAppGumpShell().DropPendingTarget();
+    PlayerServices::state().actionPending = false;
+    if (CApp::IsTargeting())
+        PlayerServices::EndTargeting();
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)

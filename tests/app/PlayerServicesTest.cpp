@@ -8,6 +8,7 @@
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
+#include "app/LoginControl.h"
 #include "app/WorldShell.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
@@ -290,6 +291,33 @@ TEST_F(PlayerWireTest, AServersTargetRequestTakesOverTheClientsOwnTarget)
     }
     WorldMessages::SetServices(nullptr);
     WorldMessages::state().target = {};
+}
+
+// A target the client started itself and left unanswered when the world is left (logout, a new
+// login) does not come back in the next world: no target cursor, and a click there answers nothing.
+TEST_F(PlayerWireTest, AClientTargetLeftUnansweredWhenTheWorldIsLeftIsGoneInTheNext)
+{
+    AppWorldInput input;
+    const struct {
+        const char* who;
+        void (*start)();
+    } starters[] = {{"named action", [] { PlayerServices::UseByType("Heal", 2, -1); }},
+                    {"window", [] { TheAppGumpShell().BeginTargeting([](CObj*) { ADD_FAILURE(); }); }}};
+    for (const auto& s : starters) {
+        SCOPED_TRACE(s.who);
+        s.start();
+        ASSERT_TRUE(input.targeting());
+        LoginControl::ResetWorldState();
+        EXPECT_FALSE(CApp::IsTargeting());
+        EXPECT_FALSE(input.targeting());
+        EXPECT_FALSE(PlayerServices::state().actionPending);
+        EXPECT_EQ(TheAppGumpShell().PendingTarget(), nullptr);
+        auto* bystander = new CMobile(0x1234, 400, 0);
+        input.answerTarget(bystander);
+        bystander->Release();
+    }
+    GetCurrentGameSocket()->FlushAll();
+    EXPECT_TRUE(shard.ExpectSilence(100)) << "nothing answered the old target";
 }
 
 TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)
