@@ -456,6 +456,9 @@ void ResetWorldState()
     PlayerServices::state().actionPending = false;
     if (CApp::IsTargeting())
         PlayerServices::EndTargeting();
+    // Lines the spam limit held back were said by the character just left: sent later, the next
+    // character would speak them in the next world.
+    PlayerServices::state().queue.clear();
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)

@@ -125,6 +125,20 @@ TEST_F(PlayerServicesTest, ALongLineQueuesTheNextOnesUntilTheCountDrains)
     EXPECT_TRUE(PlayerServices::state().queue.empty());
 }
 
+// Lines still held back when the world is left (logout, a new login) were the last character's:
+// the next world hears none of them.
+TEST_F(PlayerServicesTest, LinesHeldBackWhenTheWorldIsLeftAreNotSaidInTheNext)
+{
+    const std::string forty(40, 'a'), held(20, 'b');
+    Say(forty);
+    Say(held);
+    ASSERT_EQ(PlayerServices::state().queue.size(), 1u);
+    LoginControl::ResetWorldState();
+    WorldStep(2000);
+    EXPECT_EQ(lines.sent, std::vector<std::string>{forty});
+    EXPECT_TRUE(PlayerServices::state().queue.empty());
+}
+
 class PlayerWireTest : public PlayerServicesTest {
 protected:
     void SetUp() override
