@@ -25,6 +25,7 @@
 #include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
 #include "messenger/GMSSock.h"
+#include "net/EventMessages.h"
 #include "net/GameSock.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
@@ -459,6 +460,9 @@ void ResetWorldState()
     // Lines the spam limit held back were said by the character just left: sent later, the next
     // character would speak them in the next world.
     PlayerServices::state().queue.clear();
+    // The combatant the last server named was fought in the world just left: kept, a mobile of that
+    // serial in the next world is drawn in its notoriety hue as if fought there.
+    EventMessages::state().combatant = 0;
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)
