@@ -1,5 +1,6 @@
 #include "app/LoginControl.h"
 
+#include "app/AppGumpShell.h"
 #include "app/AppPlatform.h"
 #include "app/CApp.h"
 #include "app/DisplaySurfaces.h"
@@ -24,6 +25,7 @@
 #include "gumps/LanguageManager.h"
 #include "gumps/TextManager.h"
 #include "messenger/GMSSock.h"
+#include "net/EventMessages.h"
 #include "net/GameSock.h"
 #include "net/LoginBuilders.h"
 #include "net/PacketBuffer.h"
@@ -436,12 +438,31 @@ void ResetWorldState()
     CObjectManager::ClearWorld();
     MapManager::Reset();
     WalkQueue::Clear();
+    // The resynchronisation asked of the connection just left is never answered on the next one:
+    // still marked as asked, a step out of order there would block walking without asking again.
+    WalkQueue::state().resyncSent = false;
     UpdateRange::Reset();
     // The rain fell on the world just left; its drops must not fall on the main menu.
     WeatherManager::Clear();
     // A body asked for on the connection just left never arrives; still awaited, it would keep
     // every board of the next world from opening a message.
     BoardWindows::ForgetBodyRequest();
+    // A prompt of the world just left cannot be answered there any more: kept, the next world's
+    // first chat line would go out as its answer instead of as speech.
+    CInputWindow::ForgetPrompt();
+    // A target the client asked for itself (a named action's, a window's) aims at the world just
+    // left: kept, the target cursor would come up again in the next world and its first click
+    // would send the old action at whatever it hit there.
+    TheAppGumpShell().DropPendingTarget();
+    PlayerServices::state().actionPending = false;
+    if (CApp::IsTargeting())
+        PlayerServices::EndTargeting();
+    // Lines the spam limit held back were said by the character just left: sent later, the next
+    // character would speak them in the next world.
+    PlayerServices::state().queue.clear();
+    // The combatant the last server named was fought in the world just left: kept, a mobile of that
+    // serial in the next world is drawn in its notoriety hue as if fought there.
+    EventMessages::state().combatant = 0;
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)

@@ -229,6 +229,15 @@ void CInputWindow::SetPromptPending(uint32_t serial, uint32_t promptId, bool uni
         s.promptUnicode = true;
 }
 
+void CInputWindow::ForgetPrompt()
+{
+    State& s = state();
+    s.promptPending = false;
+    s.promptUnicode = false;
+    s.promptSerial = 0;
+    s.promptId = 0;
+}
+
 bool CInputWindow::HasPrompt() const
 {
     return state().promptPending;

@@ -51,6 +51,8 @@ public:
     // The server's prompt waiting for the next line; a UTF-16 prompt keeps its flag until it
     // is answered.
     static void SetPromptPending(uint32_t serial, uint32_t promptId, bool unicode);
+    // Drops an unanswered prompt without a reply: the world that asked is gone.
+    static void ForgetPrompt();
     bool HasPrompt() const;
     // Answers the pending prompt (type 0 and the empty text: cancelled with Esc).
     void ReplyToPrompt(uint32_t type, const std::string& text);

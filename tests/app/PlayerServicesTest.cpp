@@ -8,6 +8,7 @@
 #include "app/AppSpeech.h"
 #include "app/AppWorldInput.h"
 #include "app/CApp.h"
+#include "app/LoginControl.h"
 #include "app/WorldShell.h"
 #include "config/ConfigOptions.h"
 #include "core/FileManager.h"
@@ -121,6 +122,20 @@ TEST_F(PlayerServicesTest, ALongLineQueuesTheNextOnesUntilTheCountDrains)
     EXPECT_EQ(lines.sent, (std::vector<std::string>{forty, first}));
     WorldStep(700); // 48 - 21 = 27: the last one goes
     EXPECT_EQ(lines.sent, (std::vector<std::string>{forty, first, second}));
+    EXPECT_TRUE(PlayerServices::state().queue.empty());
+}
+
+// Lines still held back when the world is left (logout, a new login) were the last character's:
+// the next world hears none of them.
+TEST_F(PlayerServicesTest, LinesHeldBackWhenTheWorldIsLeftAreNotSaidInTheNext)
+{
+    const std::string forty(40, 'a'), held(20, 'b');
+    Say(forty);
+    Say(held);
+    ASSERT_EQ(PlayerServices::state().queue.size(), 1u);
+    LoginControl::ResetWorldState();
+    WorldStep(2000);
+    EXPECT_EQ(lines.sent, std::vector<std::string>{forty});
     EXPECT_TRUE(PlayerServices::state().queue.empty());
 }
 
@@ -290,6 +305,33 @@ TEST_F(PlayerWireTest, AServersTargetRequestTakesOverTheClientsOwnTarget)
     }
     WorldMessages::SetServices(nullptr);
     WorldMessages::state().target = {};
+}
+
+// A target the client started itself and left unanswered when the world is left (logout, a new
+// login) does not come back in the next world: no target cursor, and a click there answers nothing.
+TEST_F(PlayerWireTest, AClientTargetLeftUnansweredWhenTheWorldIsLeftIsGoneInTheNext)
+{
+    AppWorldInput input;
+    const struct {
+        const char* who;
+        void (*start)();
+    } starters[] = {{"named action", [] { PlayerServices::UseByType("Heal", 2, -1); }},
+                    {"window", [] { TheAppGumpShell().BeginTargeting([](CObj*) { ADD_FAILURE(); }); }}};
+    for (const auto& s : starters) {
+        SCOPED_TRACE(s.who);
+        s.start();
+        ASSERT_TRUE(input.targeting());
+        LoginControl::ResetWorldState();
+        EXPECT_FALSE(CApp::IsTargeting());
+        EXPECT_FALSE(input.targeting());
+        EXPECT_FALSE(PlayerServices::state().actionPending);
+        EXPECT_EQ(TheAppGumpShell().PendingTarget(), nullptr);
+        auto* bystander = new CMobile(0x1234, 400, 0);
+        input.answerTarget(bystander);
+        bystander->Release();
+    }
+    GetCurrentGameSocket()->FlushAll();
+    EXPECT_TRUE(shard.ExpectSilence(100)) << "nothing answered the old target";
 }
 
 TEST_F(PlayerWireTest, NamedActionsSendTheirTextCommands)

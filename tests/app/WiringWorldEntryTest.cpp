@@ -4,6 +4,7 @@
 
 #include "config/ConfigOptions.h"
 #include "gumps/TextManager.h"
+#include "net/EventMessages.h"
 #include "testshard/LoginScenario.h"
 #include "world/ObjectManager.h"
 
@@ -41,6 +42,19 @@ std::vector<Row> WorldEntryRows()
                     return CObjectManager::GetObjBySerial(MOBILE) == nullptr &&
                            CObjectManager::GetObjBySerial(testshard::ENTRY_BARREL) == nullptr &&
                            CObjectManager::state().lists.player != nullptr;
+                })},
+         Restart()},
+        // The combatant the server named belongs to the world left: the new entry starts without one,
+        // though the same mobile is there again, and it is not drawn as fought.
+        {"NewWorldEntryForgetsTheOldWorldsCombatant",
+         [](World& w) {
+             PushUntil({{0xAA, uint8_t(MOBILE >> 24), uint8_t(MOBILE >> 16), uint8_t(MOBILE >> 8), uint8_t(MOBILE)}},
+                       [] { return EventMessages::state().combatant == MOBILE; })(w);
+             w.Push(w.Shard().WorldEntryMessages());
+         },
+         {Holds("no combatant in the new world, the mobile back",
+                [](const Since&) {
+                    return CObjectManager::GetObjBySerial(MOBILE) != nullptr && EventMessages::state().combatant == 0;
                 })},
          Restart()},
         // The line's label goes with the world at once; the journal keeps it.

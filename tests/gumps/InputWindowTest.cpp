@@ -3,6 +3,8 @@
 // length limits, recall and walking.
 #include "SpeechFixture.h"
 
+#include "app/LoginControl.h"
+
 #include "gumps/InputGump.h"
 #include "gumps/InputWindow.h"
 #include "gumps/UnicodeSpeech.h"
@@ -186,6 +188,19 @@ TEST_F(InputLine, PromptRepliesInEachEncoding)
     cancel.push_back(0);
     EXPECT_EQ(speech.sent[2], Sized(cancel));
     EXPECT_FALSE(line->HasPrompt());
+}
+
+// A prompt the server left unanswered when the player leaves the world (logout, or the next login
+// confirmation) belongs to that world: the next world's first line is speech, not its answer.
+TEST_F(InputLine, APromptLeftPendingWhenTheWorldIsLeftIsNotAnsweredInTheNextWorld)
+{
+    Options::state().UnicodeSpeech = 1;
+    CInputWindow::SetPromptPending(5, 6, true);
+    LoginControl::ResetWorldState();
+    EXPECT_FALSE(line->HasPrompt());
+    type(u"hi\r");
+    ASSERT_EQ(speech.sent.size(), 1u);
+    EXPECT_EQ(speech.sent[0], Speech(0, 690, u"hi"));
 }
 
 TEST_F(InputLine, ClientCommandsForTheCommandBody)

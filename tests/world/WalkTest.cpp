@@ -3,6 +3,8 @@
 // standable surface of height 0; a wall is solid and 20 high.
 #include "ObjectFixture.h"
 
+#include "app/LoginControl.h"
+
 #include "datakit/WorldDemo.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
@@ -267,6 +269,8 @@ struct SentRequests : NullWalkServices {
     void sendWalkRequest(uint8_t, uint8_t sequence, uint32_t) override { sequences.push_back(sequence); }
     void viewMoved(int dx, int dy) override { scrolls.emplace_back(dx, dy); }
     std::vector<std::pair<int, int>> scrolls;
+    void sendResyncRequest() override { ++resyncs; }
+    int resyncs = 0;
 };
 
 class WalkRequests : public Walk {
@@ -307,6 +311,23 @@ TEST_F(WalkRequests, AtMostFourWaitAndTheSequenceSkipsZeroWhenItWraps)
     EXPECT_EQ(sent.sequences[255], 255);
     EXPECT_EQ(sent.sequences[256], 1) << "0 is not used again";
     EXPECT_EQ(sent.sequences[257], 2);
+}
+
+// The resynchronisation goes out once until the shard answers; when the world is left before it
+// answers (logout, a new login), the next world's first step out of order asks again.
+TEST_F(WalkRequests, AResyncUnansweredWhenTheWorldIsLeftIsAskedAgainInTheNext)
+{
+    constexpr int UNKNOWN = 9; // no step of this sequence waits
+    WalkQueue::ConfirmStep(UNKNOWN);
+    WalkQueue::ConfirmStep(UNKNOWN);
+    EXPECT_EQ(sent.resyncs, 1) << "asked once until the shard answers";
+    EXPECT_TRUE(WalkQueue::state().blocked);
+
+    LoginControl::ResetWorldState();
+    EXPECT_FALSE(WalkQueue::state().blocked);
+    WalkQueue::ConfirmStep(UNKNOWN);
+    EXPECT_EQ(sent.resyncs, 2) << "the next world asks for itself";
+    WalkQueue::state().resyncSent = false;
 }
 
 // A step is played at the pace of the gait the animation is in, and the animation takes the gait
