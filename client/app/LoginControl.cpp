@@ -462,7 +462,7 @@ void ResetWorldState()
     PlayerServices::state().queue.clear();
     // The combatant the last server named was fought in the world just left: kept, a mobile of that
     // serial in the next world is drawn in its notoriety hue as if fought there.
-    EventMessages::state().combatant = 0;
+    EventMessages::Reset();
 }
 
 bool SubmitAccount(const std::string& account, const std::string& password)
