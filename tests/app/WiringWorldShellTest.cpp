@@ -268,6 +268,22 @@ Action ShopWithAWareChosen()
                 }));
 }
 
+// The vendor seen again with the hidden flag, standing where the shop scenario puts it.
+Bytes VendorHidden()
+{
+    Bytes m{0x77};
+    testshard::AppendBe32(m, testshard::shop::VENDOR);
+    testshard::AppendBe16(m, 400);
+    testshard::AppendBe16(m, uint16_t(X + 2));
+    testshard::AppendBe16(m, uint16_t(Y + 2));
+    m.push_back(0);
+    m.push_back(4);
+    testshard::AppendBe16(m, 0);
+    m.push_back(0x80);
+    m.push_back(1);
+    return m;
+}
+
 Action ShopGone()
 {
     return Then(
@@ -457,6 +473,11 @@ std::vector<Row> WorldShellRows()
                     const CShopGump* window = OpenShop();
                     return window && window->choices.empty();
                 })},
+         ShopGone()},
+        // A vendor turning hidden takes the window showing it away, its bill with it.
+        {"VendorTurningHiddenClosesItsWindow",
+         Then(ShopWithAWareChosen(), Then(BeginsHere(), Push({VendorHidden()}))),
+         {Holds("no vendor window open", [](const Since&) { return OpenShop() == nullptr; })},
          ShopGone()},
         // A new list for an open container shows what it now holds.
         {"ContainerListRedrawsItsOpenWindow",
