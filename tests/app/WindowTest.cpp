@@ -88,6 +88,16 @@ protected:
     SentSteps sent;
     CPlayerMobile* player = nullptr;
 
+    // Closes the window the way its close box does; `quit` gets the event the window posts in
+    // answer, which must be the quit.
+    void closeWindow(Event& quit)
+    {
+        backend->injectEvent(Event{EventKind::Close});
+        ASSERT_TRUE(backend->pollEvent(quit));
+        EXPECT_TRUE(MainWndProc(quit));
+        ASSERT_TRUE(backend->pollEvent(quit));
+        EXPECT_EQ(quit.kind, EventKind::Quit);
+    }
     // Feeds the backend's pending events through accelerators and the window procedure.
     void pump()
     {
@@ -470,12 +480,8 @@ TEST_F(Window, InWorldCommandsNeedTheWorld)
 
 TEST_F(Window, CloseSavesAndQuitsWithCodeZero)
 {
-    backend->injectEvent(Event{EventKind::Close});
     Event e;
-    ASSERT_TRUE(backend->pollEvent(e));
-    EXPECT_TRUE(MainWndProc(e));
-    ASSERT_TRUE(backend->pollEvent(e));
-    EXPECT_EQ(e.kind, EventKind::Quit);
+    ASSERT_NO_FATAL_FAILURE(closeWindow(e));
     EXPECT_EQ(e.code, 0);
     EXPECT_FALSE(MainWndProc(e));
 }
@@ -501,12 +507,8 @@ TEST_F(Window, CloseOutsideTheWorldLeavesTheCharactersFilesAlone)
     for (const auto& [name, bytes] : files)
         std::ofstream(folder + name, std::ios::binary) << bytes;
 
-    backend->injectEvent(Event{EventKind::Close});
     Event e;
-    ASSERT_TRUE(backend->pollEvent(e));
-    EXPECT_TRUE(MainWndProc(e));
-    ASSERT_TRUE(backend->pollEvent(e));
-    EXPECT_EQ(e.kind, EventKind::Quit);
+    ASSERT_NO_FATAL_FAILURE(closeWindow(e));
     for (const auto& [name, bytes] : files) {
         std::ifstream in(folder + name, std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), bytes) << name;

@@ -25,6 +25,13 @@ namespace {
 
 using datakit::Bytes;
 
+// Overlay files are little-endian 32-bit fields throughout.
+void PutLE32(Bytes& to, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        to.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+
 // The demo installation opened through the client's data-file cache, either straight from the
 // mappings or with every file forced through the record cache.
 class DataFilesTest : public FilesFixture, public ::testing::WithParamInterface<bool> {
@@ -366,10 +373,7 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
     // Entries: a good replacement, one past the end, one with a negative length, a short hue
     // block, and a count that claims more entries than the file holds.
     Bytes file;
-    auto put = [&](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    };
+    auto put = [&](int32_t v) { PutLE32(file, v); };
     put(9);
     int32_t payload = 4 + 4 * 20;
     put(4), put(0), put(payload), put(3), put(5);
@@ -403,10 +407,7 @@ TEST_P(DataFilesOnlyTest, BadOverlayEntriesAreSkipped)
 TEST_P(DataFilesOnlyTest, OverlayEntriesShorterThanAFixedRecordAreSkipped)
 {
     Bytes file;
-    auto put = [&](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    };
+    auto put = [&](int32_t v) { PutLE32(file, v); };
     put(2);
     const int32_t payload = 4 + 2 * 20;
     put(0), put(3), put(payload), put(4), put(0);  // a map block of 4 bytes, not 196
@@ -433,10 +434,7 @@ TEST_P(DataFilesOnlyTest, ALengthZeroEntryHidesItsRecordWhateverItsOffset)
     const int32_t artId = kit.records(4)->begin()->first;
     for (int32_t offset : {-1, 0x7FFFFFFF, INT32_MIN, 100000}) {
         Bytes file;
-        auto put = [&](int32_t v) {
-            for (int i = 0; i < 4; ++i)
-                file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        };
+        auto put = [&](int32_t v) { PutLE32(file, v); };
         put(2);
         put(4), put(artId), put(offset), put(0), put(9);
         put(0), put(3), put(offset), put(0), put(0);
@@ -464,10 +462,7 @@ TEST_P(DataFilesOnlyTest, HueBlocksPastTheTableAreIgnored)
     const int32_t count = static_cast<int32_t>(std::size(blocks));
     const Bytes block = datakit::HueBlock(7);
     Bytes edges;
-    auto put = [&](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            edges.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    };
+    auto put = [&](int32_t v) { PutLE32(edges, v); };
     put(count);
     for (int32_t b : blocks)
         put(52), put(b), put(4 + count * 20), put(static_cast<int32_t>(block.size())), put(0);
@@ -504,10 +499,7 @@ TEST_P(DataFilesOnlyTest, RandomOverlayFilesAreReadSafely)
         CDHDCache::shutdown();
         FileManager::shutdown();
         Bytes file;
-        auto put = [&](int32_t v) {
-            for (int i = 0; i < 4; ++i)
-                file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        };
+        auto put = [&](int32_t v) { PutLE32(file, v); };
         int32_t entries = static_cast<int32_t>(rng() % 40);
         put(round % 3 == 0 ? entries + 100 : entries);
         int32_t size = 4 + entries * 20 + 600;

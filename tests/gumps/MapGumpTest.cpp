@@ -237,20 +237,23 @@ TEST_F(MapGumpTest, WithTheTargetCursorUpTheReleaseAnswers)
     EXPECT_TRUE(input.sent.empty());
 }
 
+// The two ways a press turns into a drag: moved past the slop, or held past the double-click time.
+struct DragGesture {
+    const char* name;
+    int dx;
+    uint32_t hold;
+};
+const DragGesture kDragGestures[] = {
+    {"moved 10 pixels", 10, 0},
+    {"held past the double-click time", 0, 600},
+};
+
 // A press on bare ground that became a drag lifts nothing, so the gesture stays cancelled: its
 // release answers no target; the next click does.
 TEST_F(MapGumpTest, ADragOverBareGroundIsNoTargetAnswer)
 {
-    struct Case {
-        const char* name;
-        int dx;
-        uint32_t hold;
-    } cases[] = {
-        {"moved 10 pixels", 10, 0},
-        {"held past the double-click time", 0, 600},
-    };
     const int x = viewX(PX + 2, PY + 2), y = viewY(PX + 2, PY + 2);
-    for (const Case& c : cases) {
+    for (const DragGesture& c : kDragGestures) {
         input.answers.clear();
         input.targetUp = true;
         input.cursor = TARGET_CURSOR;
@@ -287,16 +290,8 @@ TEST_F(MapGumpTest, APressEndsThePlacementGhostsAndItsReleaseAnswersTheTarget)
 // item it lifts nothing, and the release answers the target with that item.
 TEST_F(MapGumpTest, ThePressThatEndsAPlacementsGhostsNeitherLiftsNorDrags)
 {
-    struct Case {
-        const char* name;
-        int dx;
-        uint32_t hold;
-    } cases[] = {
-        {"moved 10 pixels", 10, 0},
-        {"held past the double-click time", 0, 600},
-    };
     uint32_t n = 0x30;
-    for (const Case& c : cases) {
+    for (const DragGesture& c : kDragGestures) {
         input.sent.clear();
         input.answers.clear();
         CObjectManager::state().held = HeldObject{};

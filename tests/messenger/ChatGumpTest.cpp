@@ -94,6 +94,19 @@ protected:
         delete socket;
     }
 
+    // A case of where the saved desktop layout puts the window (none: the default rect).
+    struct LayoutCase {
+        const char* name;
+        DesktopLayout::SavedRect saved;
+    };
+    // The server opens the window over a desktop layout that saved `saved` for it.
+    static ChatGump* openWithLayout(const DesktopLayout::SavedRect& saved)
+    {
+        DesktopLayout::state().chat = saved;
+        Command(1005, u"Anna");
+        return ChatGump::Current();
+    }
+
     static void Command(int number, const std::u16string& first, const std::u16string& second = u"")
     {
         Bytes m{0xB2, 0,   0, static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number), 'e',
@@ -370,25 +383,15 @@ TEST_F(ChatGumpTest, AMinimisedWindowMovesOnlyOnceItsFirstClickHasExpired)
 TEST_F(ChatGumpTest, MinimisingHandsTheKeysBackToTheWorld)
 {
     const DesktopLayout::SavedRect before = DesktopLayout::state().chat;
-    struct Case {
-        const char* name;
-        bool savedMinimised;
-    } cases[] = {{"the minimise button", false}, {"a layout saved minimised", true}};
-    for (const Case& c : cases) {
+    const LayoutCase cases[] = {
+        {"the minimise button", {}},
+        {"a layout saved minimised", {.x = 0, .y = 480, .width = 640, .height = 260, .minimised = true}},
+    };
+    for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
-        DesktopLayout::SavedRect saved;
-        if (c.savedMinimised) {
-            saved.x = 0;
-            saved.y = 480;
-            saved.width = 640;
-            saved.height = 260;
-            saved.minimised = true;
-        }
-        DesktopLayout::state().chat = saved;
-        Command(1005, u"Anna");
-        ChatGump* chat = ChatGump::Current();
+        ChatGump* chat = openWithLayout(c.saved);
         ASSERT_NE(chat, nullptr);
-        if (!c.savedMinimised) {
+        if (!c.saved.minimised) {
             // A click in the window hands the keys to its input line.
             chat->OnLButtonUp(chat->input->x + 4, chat->input->y + 4);
             ASSERT_EQ(CGumpManager::GetFocus(), chat->input);
@@ -406,22 +409,13 @@ TEST_F(ChatGumpTest, MinimisingHandsTheKeysBackToTheWorld)
 TEST_F(ChatGumpTest, OpeningLeavesTheKeysWhereTheyWere)
 {
     const DesktopLayout::SavedRect before = DesktopLayout::state().chat;
-    struct Case {
-        const char* name;
-        bool saved;
-    } cases[] = {{"no saved place", false}, {"a saved place", true}};
-    for (const Case& c : cases) {
+    const LayoutCase cases[] = {
+        {"no saved place", {}},
+        {"a saved place", {.x = 20, .y = 30, .width = 500, .height = 300}},
+    };
+    for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
-        DesktopLayout::SavedRect saved;
-        if (c.saved) {
-            saved.x = 20;
-            saved.y = 30;
-            saved.width = 500;
-            saved.height = 300;
-        }
-        DesktopLayout::state().chat = saved;
-        Command(1005, u"Anna");
-        ChatGump* chat = ChatGump::Current();
+        ChatGump* chat = openWithLayout(c.saved);
         ASSERT_NE(chat, nullptr);
         EXPECT_EQ(CGumpManager::GetFocus(), nullptr);
         chat->OnLButtonUp(chat->input->x + 4, chat->input->y + 4);
